@@ -1,0 +1,217 @@
+#include "form.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResource>
+
+#include "conversions.h"
+#include "x11.h"
+
+namespace forms {
+
+namespace {
+
+QRect pixelRect(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
+{
+    const int x = twipsToPixels(left), y = twipsToPixels(top);
+    return {x, y, twipsToPixels(left + width) - x, twipsToPixels(top + height) - y};
+}
+
+bool takesFocus(Kind kind)
+{
+    return kind == Kind::TextBox || kind == Kind::Button || kind == Kind::VScrollBar;
+}
+
+// The picture's bytes, straight from the program's resources (stored uncompressed,
+// so this copies nothing).
+QByteArray pictureData(const ControlDef &control)
+{
+    const QResource resource(QString::fromLatin1(control.picture));
+    if (!resource.isValid())
+        throw PictureError(QStringLiteral("The picture %1 is missing from the program (%2)")
+                               .arg(QLatin1StringView(control.name), QLatin1StringView(control.picture))
+                               .toStdString());
+    return resource.uncompressedData();
+}
+
+} // namespace
+
+Form::Form(const FormDef &definition)
+    : m_definition(definition)
+{
+    setObjectName(QLatin1StringView(definition.name));
+    setWindowTitle(QString::fromUtf8(definition.caption));
+    setWindowFlags(definition.border ? Qt::Window : Qt::Window | Qt::FramelessWindowHint);
+    const QRect client = pixelRect(definition.left, definition.top, definition.width, definition.height);
+    setFixedSize(client.size());
+    move(client.topLeft());
+    setWindowIcon(QIcon(QString::fromLatin1(definition.icon)));
+
+    // Pictures first: a bad one must stop the program before any control exists.
+    // Those whose stored place lies in the client area are wanted for the first frame.
+    std::vector<PictureDecoder::Source> sources;
+    m_pictureData.reserve(definition.controls.size()); // the sources point into it
+    for (const ControlDef &control : definition.controls) {
+        if (control.kind != Kind::Image)
+            continue;
+        m_pictureData.push_back(pictureData(control));
+        const QRect stored = pixelRect(control.left, control.top, control.width, control.height);
+        sources.push_back({QLatin1StringView(control.name), m_pictureData.back(),
+                           stored.intersects(QRect(QPoint(), client.size()))});
+    }
+    m_pictures = std::make_unique<PictureDecoder>(std::move(sources), [this](const QString &message) {
+        QMetaObject::invokeMethod(this, [message] { fail(message); }, Qt::QueuedConnection);
+    });
+
+    std::vector<QWidget *> windowed;
+    for (const ControlDef &control : definition.controls)
+        createControl(control, windowed);
+    // An earlier control in the table lies above a later one.
+    std::for_each(windowed.rbegin(), windowed.rend(), [](QWidget *widget) { widget->raise(); });
+    setFocusOrder(definition);
+}
+
+Form::~Form() = default;
+
+void Form::createControl(const ControlDef &control, std::vector<QWidget *> &windowed)
+{
+    const QRect place = pixelRect(control.left, control.top, control.width, control.height);
+    if (control.kind == Kind::Image) {
+        m_images.emplace_back(control.name, std::make_unique<Image>(*this, m_images.size(), control.left, control.top));
+        return;
+    }
+    QWidget *parent = control.parent ? m_widgets.at(control.parent) : this;
+    const QString text = QString::fromUtf8(control.text ? control.text : "");
+    QWidget *widget = nullptr;
+    switch (control.kind) {
+    case Kind::TextBox:
+        widget = new TextBox(text, parent);
+        break;
+    case Kind::Panel:
+        widget = new QWidget(parent);
+        widget->setAutoFillBackground(true);
+        break;
+    case Kind::Button:
+        widget = new Button(text, parent);
+        break;
+    case Kind::Label: {
+        auto *label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        QFont font = label->font();
+        if (control.font.family)
+            font.setFamily(QString::fromUtf8(control.font.family));
+        if (control.font.pointSize > 0)
+            font.setPointSizeF(control.font.pointSize);
+        font.setWeight(QFont::Weight(control.font.weight));
+        label->setFont(font);
+        widget = label;
+        break;
+    }
+    case Kind::VScrollBar:
+        widget = new ScrollBar(control.maximum, parent);
+        break;
+    case Kind::Image:
+        break;
+    }
+    widget->setObjectName(QLatin1StringView(control.name));
+    widget->setGeometry(place);
+    m_widgets.emplace(control.name, widget);
+    if (!control.parent)
+        windowed.push_back(widget);
+}
+
+// Tab moves along the focus indices among the controls that take the focus; a panel
+// takes none itself and passes it on to its own controls, in their order.
+void Form::setFocusOrder(const FormDef &definition)
+{
+    std::vector<QWidget *> order;
+    auto visit = [&](auto &&self, const char *parent) -> void {
+        std::vector<const ControlDef *> children;
+        for (const ControlDef &control : definition.controls)
+            if (control.kind != Kind::Image && (parent ? control.parent && std::string_view(control.parent) == parent : !control.parent))
+                children.push_back(&control);
+        std::ranges::sort(children, {}, &ControlDef::focusIndex);
+        for (const ControlDef *control : children) {
+            if (control->kind == Kind::Panel)
+                self(self, control->name);
+            else if (takesFocus(control->kind))
+                order.push_back(m_widgets.at(control->name));
+        }
+    };
+    visit(visit, nullptr);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    if (!order.empty())
+        order.front()->setFocus();
+}
+
+Image *Form::image(const char *name) const
+{
+    const auto found = std::ranges::find(m_images, std::string_view(name), &decltype(m_images)::value_type::first);
+    return found == m_images.end() ? nullptr : found->second.get();
+}
+
+void Form::showForm()
+{
+    if (!m_definition.showInTaskbar)
+        skipTaskbar(*this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::end()
+{
+    m_ended = true;
+    for (auto &[name, widget] : m_widgets)
+        widget->blockSignals(true);
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void Form::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    QRegion background = event->region();
+    try {
+        // Bottom of the stack first, so that the upper pictures cover the lower.
+        for (auto it = m_images.rbegin(); it != m_images.rend(); ++it) {
+            const Image &image = *it->second;
+            const QRect place = image.pixelPlace();
+            const QRect visible = place & event->rect();
+            if (visible.isEmpty())
+                continue;
+            painter.drawImage(visible, m_pictures->image(image.picture()), visible.translated(-place.topLeft()));
+            background -= visible;
+        }
+    } catch (const PictureError &error) {
+        fail(QString::fromStdString(error.what()));
+    }
+    for (const QRect &rect : background)
+        painter.fillRect(rect, palette().color(m_definition.background));
+}
+
+void Form::pictureMoved(const QRect &before, const QRect &after)
+{
+    update(before);
+    update(after);
+}
+
+void fail(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    const QString platform = QGuiApplication::platformName();
+    if (qApp && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), message);
+    std::exit(EXIT_FAILURE);
+}
+
+} // namespace forms

@@ -1,0 +1,68 @@
+// A window built from its layout table, with its controls and picture elements.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPalette>
+#include <QWidget>
+
+#include "controls.h"
+#include "layout.h"
+#include "pictures.h"
+
+namespace forms {
+
+class Form : public QWidget
+{
+    Q_OBJECT
+public:
+    // Creates the window and its controls from the table and starts decoding the
+    // pictures and the icon. Runs none of the program's routines. Throws PictureError.
+    explicit Form(const FormDef &definition);
+    ~Form() override;
+
+    // The control of that name and kind, or nullptr.
+    template<typename Control>
+    Control *control(const char *name) const
+    {
+        const auto found = m_widgets.find(name);
+        return found == m_widgets.end() ? nullptr : qobject_cast<Control *>(found->second);
+    }
+    Image *image(const char *name) const;
+
+    // Shows the window at its place, active, with the first control in focus order
+    // holding the focus. Pictures still decoding are waited for only when drawn.
+    void showForm();
+
+    // Ends the program at once with exit status 0: no routine of the program runs after it.
+    void end();
+    bool hasEnded() const { return m_ended; }
+
+    PictureDecoder &pictures() { return *m_pictures; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class Image;
+    void pictureMoved(const QRect &before, const QRect &after);
+    void createControl(const ControlDef &definition, std::vector<QWidget *> &windowed);
+    void setFocusOrder(const FormDef &definition);
+
+    const FormDef &m_definition;
+    std::vector<QByteArray> m_pictureData; // the JPEG bytes, which the decoder reads
+    std::unique_ptr<PictureDecoder> m_pictures;
+    std::map<std::string, QWidget *> m_widgets;
+    // Picture elements in stacking order, the topmost first.
+    std::vector<std::pair<std::string, std::unique_ptr<Image>>> m_images;
+    bool m_ended = false;
+};
+
+// Reports a failure that ends the program: on stderr, and in a message box where
+// there is a display. Exits with a non-zero status.
+[[noreturn]] void fail(const QString &message);
+
+} // namespace forms
