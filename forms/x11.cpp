@@ -25,10 +25,11 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 
 void skipTaskbar(QWidget &window)
 {
+    // The offscreen platform answers for X11 too, with no connection.
     const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !connection)
         return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_window_t id = static_cast<xcb_window_t>(window.winId()); // creates the native window
     // Qt merges its own states into this property when it maps the window.
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE");

@@ -1,0 +1,300 @@
+// The help window as a user meets it: start state, scroll bar, keys, mouse, rendering, Exit.
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStyleOptionSlider>
+#include <QTimer>
+
+#include "window.h"
+
+using viewer::Form1;
+
+namespace {
+
+QRect thumbRect(const forms::ScrollBar &bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+}
+
+// What the window shows at a point, from a grab of the whole window.
+QRgb shown(Form1 &window, QPoint point)
+{
+    return window.grab(QRect(point, QSize(1, 1))).toImage().pixel(0, 0);
+}
+
+QRgb background(const Form1 &window)
+{
+    return window.palette().color(QPalette::HighlightedText).rgb();
+}
+
+// The pixel of a picture element's picture that lands on a window point.
+QRgb pictureAt(Form1 &window, const forms::Image &image, QPoint point)
+{
+    return window.pictures().image(image.picture()).pixel(point - image.pixelPlace().topLeft());
+}
+
+struct Snapshot {
+    int value;
+    QString text;
+    std::array<float, 5> tops;
+    bool operator==(const Snapshot &) const = default;
+};
+
+Snapshot snapshot(const Form1 &window)
+{
+    Snapshot s{window.VScroll1.value(), window.Text1.text(), {}};
+    for (std::size_t i = 0; i < 5; ++i)
+        s.tops[i] = window.pageImages[i]->top();
+    return s;
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startState();
+    void downRightAfterStartAndBack();
+    void scrollBarKeys_data();
+    void scrollBarKeys();
+    void oneChangePerChange();
+    void thumbDrag();
+    void writingTheBoxRaisesNoKeyUp();
+    void enterAndEscapeDoNotEnd();
+    void clicksOutsideTheControlsChangeNothing();
+    void focusOrder();
+    void exitEndsWithStatusZero();
+    void rendering();
+};
+
+// The window opens in its stored state, which shows what position 0 shows.
+void TestForm1::startState()
+{
+    auto window = openWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Orvandel Help"));
+    QCOMPARE(window->size(), QSize(1024, 721));
+    QCOMPARE(window->pos(), QPoint(-7, 14));
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->Text1.text(), QStringLiteral("1"));
+    QCOMPARE(window->VScroll1.value(), 0);
+    QCOMPARE(QApplication::focusWidget(), &window->VScroll1);
+    QCOMPARE(window->pageImages[0]->top(), 0.0f);
+    QCOMPARE(window->pageImages[0]->pixelPlace().topLeft(), QPoint(152, 0)); // left 2280 twips
+    for (std::size_t i = 1; i < 5; ++i)
+        QVERIFY(!window->pageImages[i]->pixelPlace().intersects(window->rect()));
+}
+
+// Down moves the strip one position with no click first; one step back shows the start again.
+void TestForm1::downRightAfterStartAndBack()
+{
+    auto window = openWindow();
+    const QImage atStart = window->grab().toImage();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    QCOMPARE(window->VScroll1.value(), 1);
+    QVERIFY(inStep(*window));
+    QCOMPARE(window->pageImages[0]->top(), -27.0f);
+    QVERIFY(window->grab().toImage() != atStart);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Up);
+    QCOMPARE(window->VScroll1.value(), 0);
+    QCOMPARE(window->grab().toImage(), atStart);
+}
+
+void TestForm1::scrollBarKeys_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Up") << 1000 << int(Qt::Key_Up) << 999;
+    QTest::newRow("Left") << 1000 << int(Qt::Key_Left) << 999;
+    QTest::newRow("Down") << 1000 << int(Qt::Key_Down) << 1001;
+    QTest::newRow("Right") << 1000 << int(Qt::Key_Right) << 1001;
+    QTest::newRow("Page Up") << 1000 << int(Qt::Key_PageUp) << 999;
+    QTest::newRow("Page Down") << 1000 << int(Qt::Key_PageDown) << 1001;
+    QTest::newRow("Home") << 1000 << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << 1000 << int(Qt::Key_End) << 26928;
+    QTest::newRow("Up at the top") << 0 << int(Qt::Key_Up) << 0;
+    QTest::newRow("Down at the bottom") << 26928 << int(Qt::Key_Down) << 26928;
+}
+
+// The usual scroll-bar keys, each reaching the strip through Change.
+void TestForm1::scrollBarKeys()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    auto window = openWindow();
+    window->VScroll1.setValue(std::int16_t(from));
+    QSignalSpy changes(&window->VScroll1, &forms::ScrollBar::Change);
+    QTest::keyClick(window->windowHandle(), Qt::Key(key));
+    QCOMPARE(window->VScroll1.value(), to);
+    QCOMPARE(changes.count(), from == to ? 0 : 1);
+    if (from != to)
+        QVERIFY(inStep(*window));
+}
+
+// Change runs once for each change of the value, to its end before the assignment
+// returns; assigning the current value runs nothing.
+void TestForm1::oneChangePerChange()
+{
+    auto window = openWindow();
+    QSignalSpy changes(&window->VScroll1, &forms::ScrollBar::Change);
+    window->VScroll1.setValue(386);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(window->Text1.text(), QStringLiteral("2")); // written before setValue returned
+    window->Text1.setText(QStringLiteral("typed"));
+    window->VScroll1.setValue(386);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(window->Text1.text(), QStringLiteral("typed"));
+    // An arrow click and a click in the track each move one position.
+    const QRect thumb = thumbRect(window->VScroll1);
+    QTest::mouseClick(&window->VScroll1, Qt::LeftButton, {}, QPoint(thumb.center().x(), window->VScroll1.height() - 3));
+    QCOMPARE(window->VScroll1.value(), 387);
+    QTest::mouseClick(&window->VScroll1, Qt::LeftButton, {}, QPoint(thumb.center().x(), thumb.bottom() + 20));
+    QCOMPARE(window->VScroll1.value(), 388);
+    QCOMPARE(changes.count(), 3);
+    QVERIFY(inStep(*window));
+}
+
+// During a drag every move is a Scroll with the value at the thumb, and the strip
+// follows it; the release brings one Change. A drag back to the start ends as it began.
+void TestForm1::thumbDrag()
+{
+    auto window = openWindow();
+    forms::ScrollBar &bar = window->VScroll1;
+    const QImage before = window->grab().toImage();
+    QList<int> scrolled;
+    connect(&bar, &forms::ScrollBar::Scroll, &bar, [&] {
+        QCOMPARE(bar.sliderPosition(), int(bar.value()));
+        scrolled << bar.value();
+    });
+    QSignalSpy changes(&bar, &forms::ScrollBar::Change);
+    const QPoint grip = thumbRect(bar).center();
+    QTest::mousePress(&bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&bar, grip + QPoint(0, 100));
+    QVERIFY(!scrolled.isEmpty());
+    QVERIFY(bar.value() > 0);
+    QVERIFY(inStep(*window));
+    QCOMPARE(changes.count(), 0);
+    QTest::mouseMove(&bar, grip + QPoint(0, 200));
+    QTest::mouseMove(&bar, grip);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, grip);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(scrolled.size() >= 3);
+    QVERIFY(inStep(*window));
+    QCOMPARE(bar.value(), 0);
+    QCOMPARE(window->grab().toImage(), before);
+}
+
+void TestForm1::writingTheBoxRaisesNoKeyUp()
+{
+    auto window = openWindow();
+    QSignalSpy keyUps(&window->Text1, &forms::TextBox::KeyUp);
+    window->Text1.setText(QStringLiteral("5"));
+    window->VScroll1.setValue(5000);
+    QCOMPARE(keyUps.count(), 0);
+    QCOMPARE(window->VScroll1.value(), 5000);
+}
+
+// Exit is neither the default nor the cancel button.
+void TestForm1::enterAndEscapeDoNotEnd()
+{
+    auto window = openWindow();
+    for (QWidget *focus : {static_cast<QWidget *>(&window->VScroll1), static_cast<QWidget *>(&window->Text1)}) {
+        focus->setFocus();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Enter);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    }
+    QVERIFY(!window->hasEnded());
+    QVERIFY(window->isVisible());
+}
+
+// A click on the bar, the page count, the side picture or a page picture runs nothing.
+void TestForm1::clicksOutsideTheControlsChangeNothing()
+{
+    auto window = openWindow();
+    window->VScroll1.setValue(1000);
+    window->Text1.setText(QStringLiteral("typed"));
+    const Snapshot before = snapshot(*window);
+    auto *label = window->findChild<QLabel *>(QStringLiteral("Label1"));
+    auto *bar = window->findChild<QWidget *>(QStringLiteral("UserControl11"));
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(50, 300));  // side picture
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(500, 300)); // page picture
+    QCOMPARE(snapshot(*window), before);
+    QVERIFY(!window->hasEnded());
+}
+
+// Tab runs VScroll1, then the bar's button, then the box; the page count never has the focus.
+void TestForm1::focusOrder()
+{
+    auto window = openWindow();
+    QList<QWidget *> visited;
+    for (int i = 0; i < 4; ++i) {
+        visited << QApplication::focusWidget();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    }
+    const QList<QWidget *> expected{&window->VScroll1, &window->Command1, &window->Text1, &window->VScroll1};
+    QCOMPARE(visited, expected);
+}
+
+// A click on Exit ends the program with status 0 and runs nothing after it.
+void TestForm1::exitEndsWithStatusZero()
+{
+    auto window = openWindow();
+    window->VScroll1.setValue(12345);
+    window->Text1.setText(QStringLiteral("abc"));
+    QSignalSpy changes(&window->VScroll1, &forms::ScrollBar::Change);
+    QTimer::singleShot(0, window.get(), [&] {
+        QTest::mouseClick(&window->Command1, Qt::LeftButton);
+        window->VScroll1.setValue(1); // nothing runs once the program has ended
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // guard against a hang
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(window->hasEnded());
+    QCOMPARE(changes.count(), 0);
+}
+
+// Stacking and background, from grabs of the window.
+void TestForm1::rendering()
+{
+    auto window = openWindow();
+    const QRgb backgroundColour = background(*window);
+    // The band between the side picture and the page pictures, and right of the scroll bar.
+    QCOMPARE(shown(*window, {123, 100}), backgroundColour);
+    QCOMPARE(shown(*window, {1022, 100}), backgroundColour);
+    QCOMPARE(shown(*window, {1023, 100}), backgroundColour);
+    // The scroll bar covers Image1's right-most pixel column; the box covers the bar.
+    QCOMPARE(shown(*window, {1005, 300}), window->VScroll1.grab().toImage().pixel(0, 298));
+    QCOMPARE(shown(*window, {490, 710}), window->Text1.grab().toImage().pixel(10, 10));
+
+    // The first gap (strip y 69885 to 70000) in view at position 2403: rows 333 to 340.
+    window->VScroll1.setValue(2403);
+    for (int y = 333; y <= 340; ++y)
+        QCOMPARE(shown(*window, {500, y}), backgroundColour);
+    QCOMPARE(shown(*window, {500, 332}), pictureAt(*window, *window->pageImages[0], {500, 332}));
+    QCOMPARE(shown(*window, {500, 341}), pictureAt(*window, *window->pageImages[1], {500, 341}));
+
+    // The overlap (strip y 451570 to 451905): Image4 shows over Image3's foot.
+    window->VScroll1.setValue(16500);
+    const forms::Image &image3 = *window->pageImages[2], &image4 = *window->pageImages[3];
+    const QRect overlap = image3.pixelPlace() & image4.pixelPlace();
+    QVERIFY(overlap.height() >= 22);
+    for (int y = overlap.top(); y <= overlap.bottom(); y += 3)
+        for (int x : {300, 500, 800})
+            QCOMPARE(shown(*window, {x, y}), pictureAt(*window, image4, {x, y}));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
