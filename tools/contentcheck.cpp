@@ -227,8 +227,8 @@ bool readIcon(std::span<const std::uint8_t> b, IconHeader &h, std::string &error
     h.bitsPerPixel = le16(image, 14);
     const std::uint32_t used = le32(image, 32);
     h.colours = h.bitsPerPixel <= 8 ? (used ? int(used) : 1 << h.bitsPerPixel) : 0;
-    h.width = width;
-    h.height = height;
+    h.bitmapWidth = width;
+    h.bitmapHeight = height;
     // Rows are padded to whole 32-bit words.
     const std::size_t colourRow = (std::size_t(width) * h.bitsPerPixel + 31) / 32 * 4;
     const std::size_t maskRow = (std::size_t(width) + 31) / 32 * 4;
@@ -259,6 +259,8 @@ std::vector<std::string> checkFile(const std::string &fileName, const std::strin
             problem("images", "1", std::to_string(icon.images));
         if (icon.width != iconSize || icon.height != iconSize)
             problem("pixel size", size(iconSize, iconSize), size(icon.width, icon.height));
+        if (!icon.png && (icon.bitmapWidth != iconSize || icon.bitmapHeight != iconSize))
+            problem("bitmap size", size(iconSize, iconSize), size(icon.bitmapWidth, icon.bitmapHeight));
         if (icon.png) {
             problem("image format", "a 16-colour bitmap", "a PNG image");
             return problems;
@@ -304,7 +306,9 @@ std::vector<std::string> checkFile(const std::string &fileName, const std::strin
     if (h.adobe && h.adobeTransform != 1)
         problem("colour transform", "YCbCr (Adobe transform 1)",
                 "Adobe transform " + std::to_string(h.adobeTransform));
-    if (h.scans != 1 || h.firstScanComponents != int(h.components.size()))
+    // A progressive file has many scans by nature; its coding is reported above.
+    const bool sequential = h.frameMarker == 0xC0 || h.frameMarker == 0xC1;
+    if (sequential && (h.scans != 1 || h.firstScanComponents != int(h.components.size())))
         problem("scans", "one interleaved scan of all components",
                 std::to_string(h.scans) + " scan(s), the first with "
                     + std::to_string(h.firstScanComponents) + " component(s)");

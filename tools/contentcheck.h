@@ -49,6 +49,7 @@ bool readJpeg(std::span<const std::uint8_t> bytes, JpegHeader &header, std::stri
 struct IconHeader {
     int images = 0;
     int width = 0, height = 0; // from the directory entry; 0 there means 256
+    int bitmapWidth = 0, bitmapHeight = 0; // from the bitmap header, without the mask's rows
     int bitsPerPixel = 0;      // from the bitmap header
     int colours = 0;           // palette entries
     bool png = false;          // the image is PNG-compressed, not a bitmap
