@@ -108,7 +108,7 @@ QFont font(int pixelSize, bool bold = false, bool mono = false)
     return f;
 }
 
-// One piece of a page, drawn across the text column.
+// A heading, title, paragraph or table of a page, drawn across the text column.
 struct Block {
     enum Kind { Heading, Title, Text, Table, Note } kind;
     QString text;
