@@ -1,6 +1,8 @@
 #include "controls.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "conversions.h"
 #include "form.h"
@@ -34,6 +36,31 @@ void ScrollBar::keyPressEvent(QKeyEvent *event)
         return;
     }
     QScrollBar::keyPressEvent(event);
+}
+
+// A step of the value moves the thumb by a fraction of a pixel (26928 positions share
+// a track of a few hundred pixels), so a change of value redraws only where the thumb
+// was and is, and only when it moved.
+void ScrollBar::sliderChange(SliderChange change)
+{
+    if (change != SliderValueChange)
+        QScrollBar::sliderChange(change);
+    else if (const QRect now = thumb(); now != m_thumb)
+        // Styles draw a thumb's outline and shading a little beyond its rectangle.
+        update(m_thumb.united(now).adjusted(-width(), -4, width(), 4));
+}
+
+void ScrollBar::paintEvent(QPaintEvent *event)
+{
+    QScrollBar::paintEvent(event);
+    m_thumb = thumb();
+}
+
+QRect ScrollBar::thumb() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
 }
 
 void TextBox::keyReleaseEvent(QKeyEvent *event)

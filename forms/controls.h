@@ -33,6 +33,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect thumb() const;
+    QRect m_thumb; // where the thumb was last drawn
 };
 
 // Single-line text box. KeyUp: a key was released while the box has the focus,

@@ -54,6 +54,7 @@ Form::Form(const FormDef &definition)
     setFixedSize(client.size());
     move(client.topLeft());
     setWindowIcon(QIcon(QString::fromLatin1(definition.icon)));
+    setAttribute(Qt::WA_OpaquePaintEvent); // paintEvent covers every pixel it is asked for
 
     // Pictures first: a bad one must stop the program before any control exists.
     // Those whose stored place lies in the client area are wanted for the first frame.
@@ -71,17 +72,16 @@ Form::Form(const FormDef &definition)
         QMetaObject::invokeMethod(this, [message] { fail(message); }, Qt::QueuedConnection);
     });
 
-    std::vector<QWidget *> windowed;
     for (const ControlDef &control : definition.controls)
-        createControl(control, windowed);
+        createControl(control);
     // An earlier control in the table lies above a later one.
-    std::for_each(windowed.rbegin(), windowed.rend(), [](QWidget *widget) { widget->raise(); });
+    std::for_each(m_windowed.rbegin(), m_windowed.rend(), [](QWidget *widget) { widget->raise(); });
     setFocusOrder(definition);
 }
 
 Form::~Form() = default;
 
-void Form::createControl(const ControlDef &control, std::vector<QWidget *> &windowed)
+void Form::createControl(const ControlDef &control)
 {
     const QRect place = pixelRect(control.left, control.top, control.width, control.height);
     if (control.kind == Kind::Image) {
@@ -125,7 +125,7 @@ void Form::createControl(const ControlDef &control, std::vector<QWidget *> &wind
     widget->setGeometry(place);
     m_widgets.emplace(control.name, widget);
     if (!control.parent)
-        windowed.push_back(widget);
+        m_windowed.push_back(widget);
 }
 
 // Tab moves along the focus indices among the controls that take the focus; a panel
@@ -199,10 +199,14 @@ void Form::paintEvent(QPaintEvent *event)
         painter.fillRect(rect, palette().color(m_definition.background));
 }
 
+// Only what the move uncovers or covers needs drawing, and not where a windowed
+// control lies above: every one paints all of its own rectangle, so it keeps its pixels.
 void Form::pictureMoved(const QRect &before, const QRect &after)
 {
-    update(before);
-    update(after);
+    QRegion changed = QRegion(before).united(after);
+    for (QWidget *control : m_windowed)
+        changed -= control->geometry();
+    update(changed);
 }
 
 void fail(const QString &message)

@@ -49,13 +49,14 @@ protected:
 private:
     friend class Image;
     void pictureMoved(const QRect &before, const QRect &after);
-    void createControl(const ControlDef &definition, std::vector<QWidget *> &windowed);
+    void createControl(const ControlDef &definition);
     void setFocusOrder(const FormDef &definition);
 
     const FormDef &m_definition;
     std::vector<QByteArray> m_pictureData; // the JPEG bytes, which the decoder reads
     std::unique_ptr<PictureDecoder> m_pictures;
     std::map<std::string, QWidget *> m_widgets;
+    std::vector<QWidget *> m_windowed; // the window's own windowed controls, the topmost first
     // Picture elements in stacking order, the topmost first.
     std::vector<std::pair<std::string, std::unique_ptr<Image>>> m_images;
     bool m_ended = false;

@@ -1,5 +1,6 @@
 // The help window as a user meets it: start state, scroll bar, keys, mouse, rendering, Exit.
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -75,6 +76,7 @@ private slots:
     void focusOrder();
     void exitEndsWithStatusZero();
     void rendering();
+    void incrementalRepaintsMatchAFullPaint();
 };
 
 // The window opens in its stored state, which shows what position 0 shows.
@@ -294,6 +296,25 @@ void TestForm1::rendering()
     for (int y = overlap.top(); y <= overlap.bottom(); y += 3)
         for (int x : {300, 500, 800})
             QCOMPARE(shown(*window, {x, y}), pictureAt(*window, image4, {x, y}));
+}
+
+// After steps through the event loop, each repainting only what changed, the screen
+// shows what a full paint of the window shows: pictures, box and scroll-bar thumb.
+void TestForm1::incrementalRepaintsMatchAFullPaint()
+{
+    auto window = openWindow();
+    QScreen *screen = window->screen();
+    for (int p : {1, 2, 3, 50, 700, 26928, 26927, 0}) {
+        for (int step = 0; step < 25; ++step) { // a short drag towards p
+            window->VScroll1.setValue(std::int16_t(p + (p ? -step : step)));
+            QCoreApplication::processEvents();
+        }
+        window->VScroll1.setValue(std::int16_t(p));
+        QCoreApplication::processEvents();
+        const QImage onScreen = screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(onScreen == painted, qPrintable(QStringLiteral("at position %1").arg(p)));
+    }
 }
 
 QTEST_MAIN(TestForm1)
