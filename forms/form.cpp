@@ -25,6 +25,11 @@ QRect pixelRect(std::int32_t left, std::int32_t top, std::int32_t width, std::in
     return {x, y, twipsToPixels(left + width) - x, twipsToPixels(top + height) - y};
 }
 
+bool hasParent(const ControlDef &control, const char *parent)
+{
+    return parent ? control.parent && std::string_view(control.parent) == parent : !control.parent;
+}
+
 bool takesFocus(Kind kind)
 {
     return kind == Kind::TextBox || kind == Kind::Button || kind == Kind::VScrollBar;
@@ -85,6 +90,7 @@ void Form::createControl(const ControlDef &control)
 {
     const QRect place = pixelRect(control.left, control.top, control.width, control.height);
     if (control.kind == Kind::Image) {
+        // Picture elements and the decoder's pictures are both in table order.
         m_images.emplace_back(control.name, std::make_unique<Image>(*this, m_images.size(), control.left, control.top));
         return;
     }
@@ -136,7 +142,7 @@ void Form::setFocusOrder(const FormDef &definition)
     auto visit = [&](auto &&self, const char *parent) -> void {
         std::vector<const ControlDef *> children;
         for (const ControlDef &control : definition.controls)
-            if (control.kind != Kind::Image && (parent ? control.parent && std::string_view(control.parent) == parent : !control.parent))
+            if (control.kind != Kind::Image && hasParent(control, parent))
                 children.push_back(&control);
         std::ranges::sort(children, {}, &ControlDef::focusIndex);
         for (const ControlDef *control : children) {
