@@ -77,6 +77,7 @@ private slots:
     void exitEndsWithStatusZero();
     void rendering();
     void incrementalRepaintsMatchAFullPaint();
+    void missingPictureIsNamed();
 };
 
 // The window opens in its stored state, which shows what position 0 shows.
@@ -314,6 +315,21 @@ void TestForm1::incrementalRepaintsMatchAFullPaint()
         const QImage onScreen = screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY2(onScreen == painted, qPrintable(QStringLiteral("at position %1").arg(p)));
+    }
+}
+
+// A window whose picture is not in the program is not built; the error names the picture.
+void TestForm1::missingPictureIsNamed()
+{
+    static constexpr forms::ControlDef controls[]{
+        {"Image9", forms::Kind::Image, nullptr, 0, 0, 150, 150, -1, nullptr, 0, ":/content/image9.jpg"}};
+    static constexpr forms::FormDef definition{"Form9", "Broken", 0, 0, 1500, 1500, false, true,
+                                               QPalette::Window, ":/content/icon.ico", controls};
+    try {
+        forms::Form form(definition);
+        QFAIL("built a window without its picture");
+    } catch (const forms::PictureError &error) {
+        QVERIFY2(QByteArray(error.what()).contains("Image9"), error.what());
     }
 }
 
