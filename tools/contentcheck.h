@@ -10,6 +10,19 @@
 
 namespace content {
 
+struct ExpectedPicture {
+    const char *fileName;
+    int width, height; // pixels
+};
+
+// The pictures are shown unscaled, 15 twips to the pixel, and the page strip's
+// offsets and the side picture's band are laid out for exactly these sizes:
+// image1.jpg to image5.jpg are the page strip, image6.jpg the side picture.
+inline constexpr ExpectedPicture expectedPictures[] = {
+    {"image1.jpg", 854, 4659},  {"image2.jpg", 838, 9255},  {"image3.jpg", 838, 16127},
+    {"image4.jpg", 838, 16061}, {"image5.jpg", 838, 3035},  {"image6.jpg", 131, 719},
+};
+
 // What the marker segments of one JPEG file say. Filled by readJpeg; the
 // fields a file lacks keep their defaults.
 struct JpegHeader {

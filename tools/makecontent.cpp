@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -27,14 +28,19 @@
 
 #include <jpeglib.h>
 
+#include "contentcheck.h"
+#include "viewer/strip.h"
+
 namespace {
 
+namespace strip = viewer::strip;
+
 constexpr int twipsPerPixel = 15;
-constexpr int pageCount = 70;
-constexpr int pageStep = 10422;          // twips of strip a page: 386 scroll positions of 27 twips
-constexpr int positionsPerPage = 386;
-constexpr int twipsPerPosition = 27;
-constexpr int lastPosition = 26928;
+constexpr int pageCount = strip::pageCount;
+constexpr int positionsPerPage = strip::pageStep;
+constexpr int twipsPerPosition = strip::twipsPerPosition;
+constexpr int lastPosition = strip::highestPosition;
+constexpr int pageStep = positionsPerPage * twipsPerPosition; // 10422 twips of strip a page
 constexpr int bandHeight = 10440;        // twips of strip seen above the bottom bar
 constexpr int lastViewTop = lastPosition * twipsPerPosition; // 727056
 constexpr int shownEnd = lastViewTop + bandHeight;           // 737496: no position shows more
@@ -47,11 +53,17 @@ struct PagePicture {
     int windowLeft;    // twips, the picture's left edge in the window
 };
 
-constexpr PagePicture pagePictures[] = {
-    {"image1.jpg", 854, 4659, 0, 2280},       {"image2.jpg", 838, 9255, 70000, 2140},
-    {"image3.jpg", 838, 16127, 210000, 1880}, {"image4.jpg", 838, 16061, 451570, 2240},
-    {"image5.jpg", 838, 3035, 692570, 2235},
-};
+// The page pictures' left edges in the window, as the window's layout table places them.
+constexpr int windowLefts[] = {2280, 2140, 1880, 2240, 2235};
+
+// The sizes the content check expects, at the strip offsets the window uses.
+constexpr std::array<PagePicture, 5> pagePictures = [] {
+    std::array<PagePicture, 5> pictures{};
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        pictures[i] = {content::expectedPictures[i].fileName, content::expectedPictures[i].width,
+                       content::expectedPictures[i].height, strip::stripOffsets[i], windowLefts[i]};
+    return pictures;
+}();
 
 int stripBottom(const PagePicture &p) { return p.stripOffset + p.height * twipsPerPixel; }
 
@@ -507,8 +519,9 @@ std::vector<QImage> drawPagePictures()
 
 QImage drawSidePicture()
 {
-    // 131 x 719 pixels; the window shows x 8 to 131 and y 0 to 696 of it.
-    QImage image(131, 719, QImage::Format_RGB32);
+    // The window shows x 8 to 131 and y 0 to 696 of it.
+    const content::ExpectedPicture &side = content::expectedPictures[5];
+    QImage image(side.width, side.height, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient fill(0, 0, 0, image.height());
     fill.setColorAt(0, QColor(0x4B, 0x66, 0x84));

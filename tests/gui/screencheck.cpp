@@ -11,10 +11,10 @@
 // Exit status 0 when the condition holds, 1 when it does not in time, 2 on misuse.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,7 +24,10 @@
 #include <QScreen>
 #include <QThread>
 
+#include "forms/conversions.h"
 #include "forms/pictures.h"
+#include "viewer/layout.h"
+#include "viewer/strip.h"
 
 namespace {
 
@@ -33,32 +36,20 @@ constexpr int windowX = -7, windowY = 14, windowWidth = 1024, windowHeight = 721
 // Above the bottom bar (top edge 10440 twips) and left of the scroll bar (15080).
 constexpr int stripBottom = 696, stripRight = 1005;
 
-struct Picture {
-    const char *resource;
-    int leftTwips;
-    int stripOffset; // twips; the side picture's fixed top instead
-};
-// Page pictures Image1 to Image5, then the side picture Image6.
-constexpr std::array<Picture, 6> pictures{{
-    {":/content/image1.jpg", 2280, 0},
-    {":/content/image2.jpg", 2140, 70000},
-    {":/content/image3.jpg", 1880, 210000},
-    {":/content/image4.jpg", 2240, 451570},
-    {":/content/image5.jpg", 2235, 692570},
-    {":/content/image6.jpg", -120, 0},
-}};
-
-// The program places everything at floor(twips / 15).
-int pixels(double twips)
+// Image1 to Image5, the page pictures, at index 0 to 4, and Image6, the side picture,
+// at 5, as the window's layout table describes them.
+const forms::ControlDef &picture(std::size_t index)
 {
-    return int(std::floor(twips / 15.0));
+    const std::string name = "Image" + std::to_string(index + 1);
+    return *std::ranges::find(viewer::form1Layout().controls, name,
+                              [](const forms::ControlDef &control) { return std::string_view(control.name); });
 }
 
 const QImage &decoded(std::size_t index)
 {
-    static std::array<std::optional<QImage>, pictures.size()> cache;
+    static std::array<std::optional<QImage>, 6> cache;
     if (!cache[index]) {
-        const QResource resource(QString::fromLatin1(pictures[index].resource));
+        const QResource resource(QString::fromLatin1(picture(index).picture));
         cache[index] = forms::decodeJpeg(resource.fileName(), resource.uncompressedData());
     }
     return *cache[index];
@@ -87,7 +78,8 @@ struct StripView {
     explicit StripView(int position)
     {
         for (std::size_t i = 0; i < 5; ++i)
-            topLeft[i] = {pixels(pictures[i].leftTwips), pixels(pictures[i].stripOffset - 27.0 * position)};
+            topLeft[i] = {forms::twipsToPixels(picture(i).left),
+                          forms::twipsToPixels(viewer::strip::pictureTop(viewer::strip::stripOffsets[i], float(position)))};
     }
 
     // The colour the strip shows at (x, y), or nullopt where the background shows.
@@ -115,7 +107,7 @@ QRgb pixel(const QImage &image, int x, int y)
 // the band where only the background shows.
 int stripLeft()
 {
-    return pixels(pictures[5].leftTwips) + decoded(5).width();
+    return forms::twipsToPixels(picture(5).left) + decoded(5).width();
 }
 
 // Counts the pixels where the screen differs from the view at the position, and
@@ -141,7 +133,7 @@ long mismatches(const QImage &screen, int position, QString *first = nullptr, lo
         return true;
     };
     const QImage &side = decoded(5);
-    const int sideLeft = pixels(pictures[5].leftTwips);
+    const int sideLeft = forms::twipsToPixels(picture(5).left);
     for (int y = 0; y < stripBottom; ++y) {
         for (int x = -windowX; x < left; ++x)
             differ(x, y, reinterpret_cast<const QRgb *>(side.constScanLine(y))[x - sideLeft], "side picture");
@@ -165,7 +157,7 @@ int findPosition(const QImage &screen)
         samples.emplace_back(std::uniform_int_distribution(stripLeft() + 2, stripRight - 1)(random),
                              std::uniform_int_distribution(0, stripBottom - 1)(random));
     const QRgb background = pixel(screen, stripLeft(), 0);
-    for (int position = 0; position <= 26928; ++position) {
+    for (int position = 0; position <= viewer::strip::highestPosition; ++position) {
         const StripView view(position);
         const bool candidate = std::ranges::all_of(samples, [&](QPoint p) {
             return (pixel(screen, p.x(), p.y()) & 0xffffff) == (view.at(p.x(), p.y()).value_or(background) & 0xffffff);
@@ -211,7 +203,7 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("at") && args.size() >= 2) {
         bool ok = false;
         const int position = args[1].toInt(&ok);
-        if (!ok || position < 0 || position > 26928)
+        if (!ok || position < 0 || position > viewer::strip::highestPosition)
             return usage();
         if (waitFor(seconds, [&](const QImage &screen) { return mismatches(screen, position, nullptr, 0) == 0; }))
             return 0;
