@@ -25,11 +25,6 @@ QRect pixelRect(std::int32_t left, std::int32_t top, std::int32_t width, std::in
     return {x, y, twipsToPixels(left + width) - x, twipsToPixels(top + height) - y};
 }
 
-bool hasParent(const ControlDef &control, const char *parent)
-{
-    return parent ? control.parent && std::string_view(control.parent) == parent : !control.parent;
-}
-
 bool takesFocus(Kind kind)
 {
     return kind == Kind::TextBox || kind == Kind::Button || kind == Kind::VScrollBar;
@@ -134,25 +129,19 @@ void Form::createControl(const ControlDef &control)
         m_windowed.push_back(widget);
 }
 
-// Tab moves along the focus indices among the controls that take the focus; a panel
-// takes none itself and passes it on to its own controls, in their order.
+// Tab moves along the focus indices, one order across the whole window whatever a
+// control's parent, among the controls that take the focus; Shift+Tab goes back along it.
+// A panel and a label take none: their indices only hold their places in the order.
 void Form::setFocusOrder(const FormDef &definition)
 {
+    std::vector<const ControlDef *> controls;
+    for (const ControlDef &control : definition.controls)
+        if (takesFocus(control.kind))
+            controls.push_back(&control);
+    std::ranges::stable_sort(controls, {}, &ControlDef::focusIndex);
     std::vector<QWidget *> order;
-    auto visit = [&](auto &&self, const char *parent) -> void {
-        std::vector<const ControlDef *> children;
-        for (const ControlDef &control : definition.controls)
-            if (control.kind != Kind::Image && hasParent(control, parent))
-                children.push_back(&control);
-        std::ranges::sort(children, {}, &ControlDef::focusIndex);
-        for (const ControlDef *control : children) {
-            if (control->kind == Kind::Panel)
-                self(self, control->name);
-            else if (takesFocus(control->kind))
-                order.push_back(m_widgets.at(control->name));
-        }
-    };
-    visit(visit, nullptr);
+    for (const ControlDef *control : controls)
+        order.push_back(m_widgets.at(control->name));
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     if (!order.empty())

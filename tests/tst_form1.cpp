@@ -73,6 +73,7 @@ private slots:
     void writingTheBoxRaisesNoKeyUp();
     void enterAndEscapeDoNotEnd();
     void clicksOutsideTheControlsChangeNothing();
+    void focusOrder_data();
     void focusOrder();
     void exitEndsWithStatusZero();
     void rendering();
@@ -239,17 +240,34 @@ void TestForm1::clicksOutsideTheControlsChangeNothing()
     QVERIFY(!window->hasEnded());
 }
 
-// Tab runs VScroll1, then the bar's button, then the box; the page count never has the focus.
+void TestForm1::focusOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("expected"); // the focus after each key, from VScroll1
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringList{"Text1", "Command1", "VScroll1", "Text1"};
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << QStringList{"Command1", "Text1", "VScroll1", "Command1"};
+}
+
+// Tab follows the focus indices across the whole window, the bar's button included:
+// the scroll bar, the box, then Exit; Shift+Tab the reverse. Neither the page count nor
+// the bar ever holds the focus.
 void TestForm1::focusOrder()
 {
+    QFETCH(int, key);
+    QFETCH(QStringList, expected);
     auto window = openWindow();
-    QList<QWidget *> visited;
-    for (int i = 0; i < 4; ++i) {
-        visited << QApplication::focusWidget();
-        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(window->windowHandle(), Qt::Key(key));
+        visited << QApplication::focusWidget()->objectName();
     }
-    const QList<QWidget *> expected{&window->VScroll1, &window->Command1, &window->Text1, &window->VScroll1};
     QCOMPARE(visited, expected);
+    for (const char *never : {"Label1", "UserControl11"}) {
+        auto *widget = window->findChild<QWidget *>(QLatin1StringView(never));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected.last());
+    }
 }
 
 // A click on Exit ends the program with status 0 and runs nothing after it.

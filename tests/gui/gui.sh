@@ -207,15 +207,40 @@ case_exit() {
     at 26928
     # "Exit" (window x 276..421, y 698..717) ends the program within a second.
     xdotool mousemove "$(screen_x 350)" "$(screen_y 708)" click 1
+    expect_ended "Exit"
+}
+
+# The program ends within a second with status 0.
+expect_ended() {
     for _ in $(seq 20); do
         running || break
         sleep 0.05
     done
-    running && fail "the program still runs a second after Exit"
+    running && fail "the program still runs a second after $1"
     local status=0
     wait "$program_pid" || status=$?
     program_pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$status" -eq 0 ] || fail "exit status $status after $1"
+}
+
+# Tab goes from the scroll bar to the page-number box, then to Exit; Shift+Tab from the
+# scroll bar goes straight to Exit.
+case_tab() {
+    start_program
+    keys Tab
+    xdotool type --delay 150 12
+    at 4246
+    expect_box 12
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+
+    start_program
+    keys Tab Tab space
+    expect_ended "Tab, Tab, Space"
+
+    start_program
+    keys shift+Tab space
+    expect_ended "Shift+Tab, Space"
 }
 
 "case_$case"
