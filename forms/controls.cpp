@@ -71,6 +71,18 @@ void TextBox::keyReleaseEvent(QKeyEvent *event)
         emit KeyUp(event->key(), event->modifiers());
 }
 
+void TextBox::setText(const QString &text)
+{
+    if (text == QLineEdit::text())
+        return;
+    QLineEdit::setText(text);
+    // A selection made here, unlike one made by the user's keys or mouse, is not
+    // offered to other programs: QLineEdit copies to the primary selection only from
+    // its key and mouse handlers.
+    if (hasFocus())
+        selectAll();
+}
+
 Button::Button(const QString &caption, QWidget *parent)
     : QPushButton(caption, parent)
 {

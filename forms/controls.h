@@ -49,6 +49,13 @@ class TextBox : public QLineEdit
 public:
     using QLineEdit::QLineEdit;
 
+    // Writing the text the box already holds changes nothing, the insertion point and
+    // the selection included. A new text is selected whole while the box has the
+    // focus, so that the next key typed replaces it; without the focus nothing is
+    // selected and the insertion point stands at the end. A write never takes the
+    // X11 primary selection.
+    void setText(const QString &text);
+
 signals:
     void KeyUp(int keyCode, Qt::KeyboardModifiers shift);
 

@@ -1,6 +1,7 @@
 // The page-number box: whatever it holds at a key release, the view goes to that page.
 #include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 
 #include "window.h"
 
@@ -26,6 +27,10 @@ private slots:
     void runs_data();
     void runs();
     void typingAsAPerson();
+    void writingTheBox_data();
+    void writingTheBox();
+    void flows_data();
+    void flows();
     void everyKeyReleaseAppliesTheBox_data();
     void everyKeyReleaseAppliesTheBox();
     void autoRepeatIsNoRelease();
@@ -115,7 +120,7 @@ void TestPageNumber::typingAsAPerson()
     QTest::keyClick(keyboard, Qt::Key_2);
     QCOMPARE(window.VScroll1.value(), 4246);
     QCOMPARE(window.Text1.text(), QStringLiteral("12"));
-    // The rewritten box keeps the insertion point at its end, so typing goes on after it.
+    // Rewriting "12" with "12" leaves the insertion point where the typing left it.
     QCOMPARE(window.Text1.cursorPosition(), 2);
 
     QTest::keyClick(keyboard, Qt::Key_Backspace);
@@ -131,12 +136,96 @@ void TestPageNumber::typingAsAPerson()
     QCOMPARE(window.VScroll1.value(), 26928);
     QVERIFY(inStep(window));
 
-    // "a" reads as no number: "1" and page 1. The "b" and "c" typed after the 1 leave a
-    // box that reads as 1 with the view already there, so the text stays as typed.
+    // "a" reads as no number: "1", selected whole, and page 1. The "b" and "c" each
+    // replace that "1" and are undone the same way.
     window.Text1.selectAll();
     QTest::keyClicks(&window.Text1, QStringLiteral("abc"));
-    QCOMPARE(window.Text1.text(), QStringLiteral("1bc"));
+    QCOMPARE(window.Text1.text(), QStringLiteral("1"));
+    QCOMPARE(window.Text1.selectedText(), QStringLiteral("1"));
     QCOMPARE(window.VScroll1.value(), 0);
+}
+
+void TestPageNumber::writingTheBox_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("partSelected"); // the "2" of "12" selected, else only the caret after the 1
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("selectionStart"); // -1: nothing selected
+    QTest::newRow("same text, focused, caret") << true << false << "12" << 1 << "" << -1;
+    QTest::newRow("same text, focused, selection") << true << true << "12" << 1 << "2" << 1;
+    QTest::newRow("same text, not focused, selection") << false << true << "12" << 1 << "2" << 1;
+    QTest::newRow("new text, focused, caret") << true << false << "70" << 2 << "70" << 0;
+    QTest::newRow("new text, focused, selection") << true << true << "7" << 1 << "7" << 0;
+    QTest::newRow("new text, not focused, selection") << false << true << "70" << 2 << "" << -1;
+}
+
+// A write of the text the box holds changes nothing; a new text is selected whole
+// while the box has the focus, so the next key replaces it, and nothing is selected
+// without the focus.
+void TestPageNumber::writingTheBox()
+{
+    QFETCH(bool, focused);
+    QFETCH(bool, partSelected);
+    QFETCH(QString, written);
+    QFETCH(int, cursor);
+    QFETCH(QString, selected);
+    QFETCH(int, selectionStart);
+    forms::TextBox &box = m_window->Text1;
+    if (!focused)
+        m_window->VScroll1.setFocus();
+    QCOMPARE(box.hasFocus(), focused);
+    box.setText(QStringLiteral("12"));
+    if (partSelected)
+        box.setSelection(2, -1); // from the right end leftward: the caret stands at 1
+    else
+        box.setCursorPosition(1);
+    QSignalSpy keyUps(&box, &forms::TextBox::KeyUp);
+    box.setText(written);
+    QCOMPARE(box.text(), written);
+    QCOMPARE(box.cursorPosition(), cursor);
+    QCOMPARE(box.selectedText(), selected);
+    QCOMPARE(box.selectionStart(), selectionStart);
+    QCOMPARE(keyUps.count(), 0);
+}
+
+void TestPageNumber::flows_data()
+{
+    QTest::addColumn<int>("start"); // where the scroll bar was moved before the click in the box
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one Down, select all, 12") << 1 << QStringList{"Ctrl+A", "1", "2"} << 4246 << "12";
+    QTest::newRow("1000 Down, select all, 5") << 1000 << QStringList{"Ctrl+A", "5"} << 1544 << "5";
+    QTest::newRow("End, select all, 33") << 26928 << QStringList{"Ctrl+A", "3", "3"} << 12352 << "33";
+    QTest::newRow("one Down, Backspace, 7") << 1 << QStringList{"End", "Backspace", "7"} << 2316 << "7";
+    QTest::newRow("start, Backspace, 0 then 5") << 0 << QStringList{"End", "Backspace", "0", "5"} << 1544 << "5";
+    QTest::newRow("1000 Down, 5 after the 3") << 1000 << QStringList{"End", "5"} << 13124 << "35";
+}
+
+// Typing a page number as people do: scroll, click at the right end of the box, keys.
+void TestPageNumber::flows()
+{
+    QFETCH(int, start);
+    QFETCH(QStringList, keys);
+    QFETCH(int, position);
+    QFETCH(QString, text);
+    Form1 &window = *m_window;
+    window.VScroll1.setFocus();
+    window.VScroll1.setValue(std::int16_t(start));
+    forms::TextBox &box = window.Text1;
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 3, box.height() / 2));
+    QVERIFY(box.hasFocus());
+    QCOMPARE(box.cursorPosition(), box.text().size());
+    QVERIFY(!box.hasSelectedText());
+    for (const QString &name : std::as_const(keys)) {
+        const QKeyCombination key = QKeySequence::fromString(name)[0];
+        QTest::keyClick(window.windowHandle(), key.key(), key.keyboardModifiers());
+    }
+    QCOMPARE(window.VScroll1.value(), position);
+    QCOMPARE(box.text(), text);
+    QVERIFY(inStep(window));
 }
 
 void TestPageNumber::everyKeyReleaseAppliesTheBox_data()

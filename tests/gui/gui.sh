@@ -2,7 +2,7 @@
 # Real-window tests: starts the built program on a private Xvfb screen, drives it from
 # outside with xdotool as a person would, and reads it back with xwininfo, xprop, the
 # X primary selection and screenshots (screencheck).
-#   gui.sh PROGRAM SCREENCHECK CASE     CASE: window | keys | mouse | typing | exit
+#   gui.sh PROGRAM SCREENCHECK CASE     CASE: the name of one case_ function below
 # Every wait is bounded; the Xvfb server and the program are ended however this ends.
 set -euo pipefail
 
@@ -188,11 +188,11 @@ case_typing() {
     xdotool type --delay 150 100
     at 26928
     expect_box 70
-    # Letters: "a" reads as no number, so the box becomes "1" and the view goes to the
-    # start; "b" and "c" then follow the "1" and leave the position alone.
+    # Letters: "a" reads as no number, so the box becomes "1", selected, and the view
+    # goes to the start; "b" and "c" each replace that "1" and are undone the same way.
     xdotool type --delay 150 abc
     at 0
-    expect_box 1bc
+    expect_box 1
 }
 
 case_exit() {
@@ -241,6 +241,68 @@ case_tab() {
     start_program
     keys shift+Tab space
     expect_ended "Shift+Tab, Space"
+}
+
+# A click in the box right of its text: the box has the focus, the insertion point is
+# at the end and nothing is selected.
+click_box_end() {
+    xdotool mousemove "$(screen_x 510)" "$(screen_y 709)" click 1
+    sleep 0.2
+}
+
+# Another program takes the primary selection; xclip serves it in the background
+# until some other program takes it or the server ends.
+other_program_selects() {
+    printf %s "$1" | xclip -i -selection primary >/dev/null 2>&1
+    [ "$(primary)" = "$1" ] || fail "xclip could not take the primary selection"
+}
+
+primary() {
+    timeout 5 xclip -o -selection primary 2>/dev/null || true
+}
+
+# Ctrl+A and a page number, wherever the view stands: the digits replace the box.
+case_select_and_type() {
+    start_program
+    keys Down
+    at 1
+    click_box_end
+    keys ctrl+a
+    xdotool type --delay 150 12
+    at 4246
+    expect_box 12
+}
+
+# Emptying the box puts "1" back, selected, so the digit typed next replaces it.
+case_backspace_and_type() {
+    start_program
+    other_program_selects "held elsewhere"
+    keys Down
+    at 1
+    click_box_end
+    keys End BackSpace
+    at 0
+    xdotool type --delay 150 7
+    at 2316
+    # The box selected its "1" without offering it to other programs.
+    [ "$(primary)" = "held elsewhere" ] || fail "the box took the primary selection: '$(primary)'"
+    expect_box 7
+}
+
+# Scrolling rewrites the box but leaves another program's selection alone.
+case_primary() {
+    start_program
+    other_program_selects "held elsewhere"
+    # The scroll bar has the focus from the start.
+    keys $(printf 'Down %.0s' $(seq 50))
+    at 50
+    keys End
+    at 26928
+    local held
+    held=$(primary)
+    [ "$held" = "held elsewhere" ] || fail "scrolling took the primary selection: '$held'"
+    # Only now: reading the box takes the primary selection itself.
+    expect_box 70
 }
 
 "case_$case"
