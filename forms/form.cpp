@@ -158,6 +158,9 @@ void Form::showForm()
 {
     if (!m_definition.showInTaskbar)
         skipTaskbar(*this);
+    // Without a frame there is nothing to move or resize the window by.
+    if (!m_definition.border)
+        holdPlace(*this, pixelRect(m_definition.left, m_definition.top, m_definition.width, m_definition.height));
     show();
     raise();
     activateWindow();

@@ -2,16 +2,18 @@
 # Real-window tests: starts the built program on a private Xvfb screen, drives it from
 # outside with xdotool as a person would, and reads it back with xwininfo, xprop, the
 # X primary selection and screenshots (screencheck).
-#   gui.sh PROGRAM SCREENCHECK CASE     CASE: the name of one case_ function below
+#   gui.sh PROGRAM SCREENCHECK CASE [WM]  CASE: the name of one case_ function below
+# WM names a window manager to run on the screen before the program (openbox, fluxbox,
+# icewm); without one the program runs on a bare X server.
 # Every wait is bounded; the Xvfb server and the program are ended however this ends.
 set -euo pipefail
 
-program=$1 screencheck=$2 case=$3
+program=$1 screencheck=$2 case=$3 wm=${4:-}
 work=$(mktemp -d)
-xvfb_pid="" program_pid="" watcher_pid=""
+xvfb_pid="" program_pid="" watcher_pid="" wm_pid=""
 
 cleanup() {
-    for pid in $program_pid $xvfb_pid $watcher_pid; do
+    for pid in $program_pid $wm_pid $xvfb_pid $watcher_pid; do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -44,10 +46,23 @@ export XDG_RUNTIME_DIR="$work"
 script_pid=$$
 (
     while kill -0 "$script_pid" 2>/dev/null; do sleep 1; done
-    kill "$(cat "$work/program.pid")" "$xvfb_pid"
+    kill "$(cat "$work/program.pid")" "$(cat "$work/wm.pid")" "$xvfb_pid"
     rm -rf "$work"
 ) >/dev/null 2>&1 &
 watcher_pid=$!
+
+# The window manager, with its settings in the scratch directory; it is ready once it
+# names itself on the root window.
+if [ -n "$wm" ]; then
+    HOME="$work" "$wm" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    echo "$wm_pid" >"$work/wm.pid"
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "$wm did not start: $(cat "$work/wm.log")"
+fi
 
 # The window's client area stands at screen (-7, 14); these convert window pixels.
 screen_x() { echo $(($1 - 7)); }
@@ -305,5 +320,74 @@ case_primary() {
     expect_box 70
 }
 
+# Under a window manager: the window keeps the place, size, frame and taskbar rule of a
+# window that cannot be moved or resized, whatever the manager is asked to do with it.
+case_wm() {
+    [ -n "$wm" ] || fail "no window manager named"
+    start_program
+    # End takes the box to "70" at once: the scroll bar has the focus, no click needed.
+    keys End
+    at 26928
+    expect_box 70
+    expect_place "at start"
+
+    local props motif
+    props=$(xprop -id "$window")
+    grep -q '^_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" || fail "taskbar: $props"
+    # Motif hints: functions and decorations flagged, closing the only function, no decorations.
+    motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$props")
+    [ "$motif" = "0x3, 0x20, 0x0, 0x0, 0x0" ] || fail "Motif hints: '$motif'"
+
+    # An Alt+drag moves any window under fluxbox, whatever the hints.
+    if [ "$wm" != fluxbox ]; then
+        xdotool mousemove 600 400 keydown alt mousedown 1
+        sleep 0.2
+        xdotool mousemove 700 500
+        sleep 0.2
+        xdotool mousemove 800 600
+        sleep 0.2
+        xdotool mouseup 1 keyup alt
+        sleep 1
+        expect_place "after an Alt+drag"
+    fi
+    # icewm brings a window back from full screen with its left edge on the screen
+    # and holds it there against a move: the size and state still hold.
+    local left=-7
+    [ "$wm" = icewm ] && left=0
+    wmctrl -i -r "$window" -b add,fullscreen
+    sleep 1
+    expect_place "after a full-screen request" "$left"
+    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    sleep 1
+    expect_place "after a maximise request" "$left"
+    running || fail "the program ended"
+
+    # Closed by the manager: the program ends with status 0, like Exit.
+    wmctrl -i -c "$window"
+    for _ in $(seq 40); do
+        running || break
+        sleep 0.05
+    done
+    running && fail "the program still runs two seconds after the manager closed it"
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    [ "$status" -eq 0 ] || fail "exit status $status after the manager closed the window"
+}
+
+# The window stands at (-7, 14) (or the left edge given), 1024 x 721, and neither
+# full screen nor maximised.
+expect_place() {
+    local info state
+    info=$(xwininfo -id "$window")
+    local where
+    where=$(awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                 /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}' <<<"$info")
+    [ "$where" = "${2:--7} 14 1024 721" ] || fail "$1 the window is at x y width height $where"
+    state=$(xprop -id "$window" _NET_WM_STATE)
+    grep -q 'FULLSCREEN\|MAXIMIZED' <<<"$state" && fail "$1 the window state is $state"
+    return 0
+}
+
 "case_$case"
-echo "PASS ($case)"
+echo "PASS ($case${wm:+ under $wm})"
