@@ -1,6 +1,9 @@
 #include "layout.h"
 
 #include <array>
+#include <string_view>
+
+#include "strip.h"
 
 namespace viewer {
 
@@ -9,21 +12,42 @@ namespace {
 using forms::ControlDef;
 using forms::Kind;
 
+// The page count beside the page-number box: a backslash, a blank and the number of
+// pages, which the page-number entry holds a typed number to.
+constexpr char pageCountCaption[] = "\\ 70";
+
+// Whether a caption is "\\ " and the decimal digits of the count.
+constexpr bool showsCount(std::string_view caption, std::int32_t count)
+{
+    if (!caption.starts_with("\\ ") || caption.size() == 2 || caption[2] == '0')
+        return false;
+    std::int32_t shown = 0;
+    for (const char digit : caption.substr(2)) {
+        if (digit < '0' || digit > '9')
+            return false;
+        shown = shown * 10 + (digit - '0');
+    }
+    return shown == count;
+}
+static_assert(showsCount(pageCountCaption, strip::pageCount));
+
 // In stacking order: Text1 above the bar above VScroll1, and Image6 above Image5
 // above ... above Image1; every windowed control lies above every picture element.
 // Picture sizes are the pictures' own pixel sizes times 15. The tops stored for
 // Image2 to Image5 only keep them below the window until the scroll bar first moves.
+// The bar's top and the scroll bar's maximum are the strip's: the strip is seen above
+// the bar, and the highest position shows the last page.
 // clang-format off
 constexpr std::array controls{
 //             name             kind              parent           left    top    width   height focus text     maximum picture
     ControlDef{"Text1",         Kind::TextBox,    nullptr,         7200,  10500,    495,    285,  2, "1"},
-    ControlDef{"UserControl11", Kind::Panel,      nullptr,          -50,  10440,  15395,    735,  1},
+    ControlDef{"UserControl11", Kind::Panel,      nullptr,          -50, strip::barTop, 15395, 735, 1},
     ControlDef{"Command1",      Kind::Button,     "UserControl11", 4200,     30,   2175,    300,  4, "Exit"},
     // The page count's font stands in for "MS Sans Serif" 9.75 pt bold: the platform's
     // default family, which every window system has, at the same size and weight.
-    ControlDef{"Label1",        Kind::Label,      "UserControl11", 7740,     50,    495,    375,  3, "\\ 70",  0,     nullptr,
+    ControlDef{"Label1",        Kind::Label,      "UserControl11", 7740,     50,    495,    375,  3, pageCountCaption, 0, nullptr,
                {nullptr, 9.75, 700}},
-    ControlDef{"VScroll1",      Kind::VScrollBar, nullptr,        15080,     40,    255,  10355,  0, nullptr, 26928},
+    ControlDef{"VScroll1",      Kind::VScrollBar, nullptr,        15080,     40,    255,  10355,  0, nullptr, strip::highestPosition},
     ControlDef{"Image6",        Kind::Image,      nullptr,         -120,      0,   1965,  10785, -1, nullptr,     0, ":/content/image6.jpg"},
     ControlDef{"Image5",        Kind::Image,      nullptr,         2235,  15000,  12570,  45525, -1, nullptr,     0, ":/content/image5.jpg"},
     ControlDef{"Image4",        Kind::Image,      nullptr,         2240,  12570,  12570, 240915, -1, nullptr,     0, ":/content/image4.jpg"},
