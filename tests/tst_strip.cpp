@@ -43,8 +43,10 @@ void TestStrip::topsAndPage()
     for (std::size_t i = 0; i < stripOffsets.size(); ++i) {
         const float top = pictureTop(stripOffsets[i], float(position));
         const int expected = tops[qsizetype(i)];
-        QVERIFY2(top == float(expected),
-                 qPrintable(QStringLiteral("Image%1: top %2, expected %3").arg(i + 1).arg(double(top), 0, 'f').arg(expected)));
+        QVERIFY2(top == float(expected), qPrintable(QStringLiteral("Image%1: top %2, expected %3")
+                                                        .arg(i + 1)
+                                                        .arg(QString::number(double(top), 'g', 10))
+                                                        .arg(expected)));
     }
     QCOMPARE(pageOfPosition(forms::roundToInt32(float(position))), page);
 }
