@@ -1,10 +1,14 @@
 // The help window as a user meets it: start state, scroll bar, keys, mouse, rendering, Exit.
+#include <string_view>
+#include <vector>
+
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTimer>
 
+#include "viewer/layout.h"
 #include "window.h"
 
 using viewer::Form1;
@@ -38,7 +42,7 @@ QRgb background(const Form1 &window)
 }
 
 // The pixel of a picture element's picture that lands on a window point.
-QRgb pictureAt(Form1 &window, const forms::Image &image, QPoint point)
+QRgb pictureAt(forms::Form &window, const forms::Image &image, QPoint point)
 {
     return window.pictures().image(image.picture()).pixel(point - image.pixelPlace().topLeft());
 }
@@ -65,6 +69,8 @@ class TestForm1 : public QObject
     Q_OBJECT
 private slots:
     void startState();
+    void placesAtStart_data();
+    void placesAtStart();
     void downRightAfterStartAndBack();
     void scrollBarKeys_data();
     void scrollBarKeys();
@@ -77,6 +83,7 @@ private slots:
     void focusOrder();
     void exitEndsWithStatusZero();
     void rendering();
+    void earlierPictureShowsWhereTheyOverlap();
     void incrementalRepaintsMatchAFullPaint();
     void missingPictureIsNamed();
 };
@@ -92,10 +99,65 @@ void TestForm1::startState()
     QCOMPARE(window->Text1.text(), QStringLiteral("1"));
     QCOMPARE(window->VScroll1.value(), 0);
     QCOMPARE(QApplication::focusWidget(), &window->VScroll1);
-    QCOMPARE(window->pageImages[0]->top(), 0.0f);
+    QVERIFY(window->pageImages[0]->top() == 0.0f);
     QCOMPARE(window->pageImages[0]->pixelPlace().topLeft(), QPoint(152, 0)); // left 2280 twips
     for (std::size_t i = 1; i < 5; ++i)
         QVERIFY(!window->pageImages[i]->pixelPlace().intersects(window->rect()));
+}
+
+void TestForm1::placesAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place"); // in the window, pixels
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("weight"); // 0: the platform's default font, not checked here
+    // From the placements in the window in twips, every edge rounded down to whole
+    // pixels (15 twips a pixel) on its own; a size is the difference of two edges.
+    auto edges = [](int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); };
+    // x -120 to 1845, y 0 to 10785 twips
+    QTest::newRow("Image6") << "Image6" << edges(-8, 0, 123, 719) << QString() << 0;
+    // x 2235 to 14805, y 15000 to 60525
+    QTest::newRow("Image5") << "Image5" << edges(149, 1000, 987, 4035) << QString() << 0;
+    // x 2240 to 14810, y 12570 to 253485
+    QTest::newRow("Image4") << "Image4" << edges(149, 838, 987, 16899) << QString() << 0;
+    // x 1880 to 14450, y 20570 to 262475
+    QTest::newRow("Image3") << "Image3" << edges(125, 1371, 963, 17498) << QString() << 0;
+    // x 2140 to 14710, y 21000 to 159825
+    QTest::newRow("Image2") << "Image2" << edges(142, 1400, 980, 10655) << QString() << 0;
+    // x 2280 to 15090, y 0 to 69885
+    QTest::newRow("Image1") << "Image1" << edges(152, 0, 1006, 4659) << QString() << 0;
+    // x -50 to 15345, y 10440 to 11175
+    QTest::newRow("bottom bar") << "UserControl11" << edges(-4, 696, 1023, 745) << QString() << 0;
+    // x 4150 to 6325, y 10470 to 10770
+    QTest::newRow("Exit") << "Command1" << edges(276, 698, 421, 718) << "Exit" << 0;
+    // x 7690 to 8185, y 10490 to 10865
+    QTest::newRow("page count") << "Label1" << edges(512, 699, 545, 724) << "\\ 70" << 700;
+    // x 7200 to 7695, y 10500 to 10785
+    QTest::newRow("page-number box") << "Text1" << edges(480, 700, 513, 719) << "1" << 0;
+    // x 15080 to 15335, y 40 to 10395
+    QTest::newRow("scroll bar") << "VScroll1" << edges(1005, 2, 1022, 693) << QString() << 0;
+}
+
+// Where every picture element and control stands just after start, and what the
+// controls with a text say.
+void TestForm1::placesAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(int, weight);
+    auto window = openWindow();
+    if (const forms::Image *image = window->image(qPrintable(name))) {
+        QCOMPARE(image->pixelPlace(), place);
+        return;
+    }
+    auto *control = window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(QRect(control->mapTo(window.get(), QPoint()), control->size()), place);
+    if (!text.isNull())
+        QCOMPARE(control->property("text").toString(), text);
+    if (weight)
+        QCOMPARE(control->font().weight(), weight);
 }
 
 // Down moves the strip one position with no click first; one step back shows the start again.
@@ -106,7 +168,7 @@ void TestForm1::downRightAfterStartAndBack()
     QTest::keyClick(window->windowHandle(), Qt::Key_Down);
     QCOMPARE(window->VScroll1.value(), 1);
     QVERIFY(inStep(*window));
-    QCOMPARE(window->pageImages[0]->top(), -27.0f);
+    QVERIFY(window->pageImages[0]->top() == -27.0f);
     QVERIFY(window->grab().toImage() != atStart);
     QTest::keyClick(window->windowHandle(), Qt::Key_Up);
     QCOMPARE(window->VScroll1.value(), 0);
@@ -315,6 +377,37 @@ void TestForm1::rendering()
     for (int y = overlap.top(); y <= overlap.bottom(); y += 3)
         for (int x : {300, 500, 800})
             QCOMPARE(shown(*window, {x, y}), pictureAt(*window, image4, {x, y}));
+}
+
+// Where two picture elements overlap, the one earlier in the table shows: the help
+// window's own table with pictures of solid colours, Image4 blue over Image3 red (the
+// pages themselves are alike where the two overlap in the strip), the others grey.
+void TestForm1::earlierPictureShowsWhereTheyOverlap()
+{
+    const forms::FormDef &help = viewer::form1Layout();
+    std::vector<forms::ControlDef> controls(help.controls.begin(), help.controls.end());
+    for (forms::ControlDef &control : controls) {
+        const std::string_view name = control.name;
+        if (control.kind == forms::Kind::Image)
+            control.picture = name == "Image3" ? ":/fixtures/red.jpg"
+                : name == "Image4"             ? ":/fixtures/blue.jpg"
+                                               : ":/fixtures/grey.jpg";
+    }
+    forms::FormDef definition = help;
+    definition.controls = controls;
+    forms::Form window(definition);
+    // The pictures are 64 x 32 pixels: Image3 at (125, 100) and Image4 at (149, 110)
+    // overlap in x 149 to 188, y 110 to 131, clear of the other pictures.
+    forms::Image &image3 = *window.image("Image3"), &image4 = *window.image("Image4");
+    image3.setTop(1500);
+    image4.setTop(1650);
+    const QImage shown = window.grab().toImage();
+    const QRgb red = pictureAt(window, image3, {130, 105}), blue = pictureAt(window, image4, {200, 135});
+    QVERIFY(red != blue);
+    QCOMPARE(shown.pixel(130, 105), red);
+    QCOMPARE(shown.pixel(200, 135), blue);
+    for (const QPoint overlap : {QPoint(149, 110), QPoint(170, 120), QPoint(188, 131)})
+        QCOMPARE(shown.pixel(overlap), blue);
 }
 
 // After steps through the event loop, each repainting only what changed, the screen

@@ -20,26 +20,34 @@ private slots:
 void TestStrip::topsAndPage_data()
 {
     QTest::addColumn<int>("position");
-    QTest::addColumn<QList<float>>("tops");
+    QTest::addColumn<QList<int>>("tops");
     QTest::addColumn<int>("page");
-    QTest::newRow("0") << 0 << QList<float>{0, 70000, 210000, 451570, 692570} << 1;
-    QTest::newRow("1") << 1 << QList<float>{-27, 69973, 209973, 451543, 692543} << 1;
-    QTest::newRow("385") << 385 << QList<float>{-10395, 59605, 199605, 441175, 682175} << 1;
-    QTest::newRow("386") << 386 << QList<float>{-10422, 59578, 199578, 441148, 682148} << 2;
-    QTest::newRow("26633") << 26633 << QList<float>{-719091, -649091, -509091, -267521, -26521} << 69;
-    QTest::newRow("26634") << 26634 << QList<float>{-719118, -649118, -509118, -267548, -26548} << 70;
-    QTest::newRow("26927") << 26927 << QList<float>{-727029, -657029, -517029, -275459, -34459} << 70;
-    QTest::newRow("26928") << 26928 << QList<float>{-727056, -657056, -517056, -275486, -34486} << 70;
+    QTest::newRow("0") << 0 << QList<int>{0, 70000, 210000, 451570, 692570} << 1;
+    QTest::newRow("1") << 1 << QList<int>{-27, 69973, 209973, 451543, 692543} << 1;
+    QTest::newRow("385") << 385 << QList<int>{-10395, 59605, 199605, 441175, 682175} << 1;
+    QTest::newRow("386") << 386 << QList<int>{-10422, 59578, 199578, 441148, 682148} << 2;
+    QTest::newRow("26633") << 26633 << QList<int>{-719091, -649091, -509091, -267521, -26521} << 69;
+    QTest::newRow("26634") << 26634 << QList<int>{-719118, -649118, -509118, -267548, -26548} << 70;
+    QTest::newRow("26927") << 26927 << QList<int>{-727029, -657029, -517029, -275459, -34459} << 70;
+    QTest::newRow("26928") << 26928 << QList<int>{-727056, -657056, -517056, -275486, -34486} << 70;
 }
 
-// The tops of Image1 to Image5 and the page, to the twip, at chosen positions.
+// The tops of Image1 to Image5 and the page, to the twip, at chosen positions. The
+// tops are whole numbers and compare exactly: QCOMPARE on floats allows a relative
+// difference, which at 692570 twips would let a top be a few twips out.
 void TestStrip::topsAndPage()
 {
     QFETCH(int, position);
-    QFETCH(QList<float>, tops);
+    QFETCH(QList<int>, tops);
     QFETCH(int, page);
-    for (std::size_t i = 0; i < stripOffsets.size(); ++i)
-        QCOMPARE(pictureTop(stripOffsets[i], float(position)), tops[qsizetype(i)]);
+    for (std::size_t i = 0; i < stripOffsets.size(); ++i) {
+        const float top = pictureTop(stripOffsets[i], float(position));
+        const int expected = tops[qsizetype(i)];
+        QVERIFY2(top == float(expected), qPrintable(QStringLiteral("Image%1: top %2, expected %3")
+                                                        .arg(i + 1)
+                                                        .arg(QString::number(double(top), 'g', 10))
+                                                        .arg(expected)));
+    }
     QCOMPARE(pageOfPosition(forms::roundToInt32(float(position))), page);
 }
 
@@ -58,8 +66,9 @@ void TestStrip::everyPositionMovesTheStrip27Twips()
         if (!inPage || page < 1 || page > pageCount)
             QFAIL(qPrintable(QStringLiteral("page %1 at position %2").arg(page).arg(p)));
     }
-    // At the highest position Image5's foot stands 599 twips below the bar's top edge.
-    QCOMPARE(pictureTop(stripOffsets[4], highestPosition) + 45525, 10440.0f + 599);
+    // At the highest position Image5's foot stands at window y 11039, 599 twips below
+    // the bar's top edge at 10440.
+    QVERIFY(pictureTop(stripOffsets[4], highestPosition) + 45525 == 11039.0f);
 }
 
 void TestStrip::firstPositionOfPage_data()

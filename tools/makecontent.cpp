@@ -41,7 +41,7 @@ constexpr int positionsPerPage = strip::pageStep;
 constexpr int twipsPerPosition = strip::twipsPerPosition;
 constexpr int lastPosition = strip::highestPosition;
 constexpr int pageStep = positionsPerPage * twipsPerPosition; // 10422 twips of strip a page
-constexpr int bandHeight = 10440;        // twips of strip seen above the bottom bar
+constexpr int bandHeight = strip::barTop; // twips of strip seen above the bottom bar
 constexpr int lastViewTop = lastPosition * twipsPerPosition; // 727056
 constexpr int shownEnd = lastViewTop + bandHeight;           // 737496: no position shows more
 constexpr int jpegQuality = 60;
@@ -392,9 +392,11 @@ std::vector<Section> layoutPages()
         {QStringLiteral("The scroll bar runs from position 0 to %1. One position moves the strip 27 twips "
                         "(1.8 pixels), and 386 positions make one page: 10422 twips of strip.")
              .arg(lastPosition),
-         QStringLiteral("The window shows 10440 twips of strip above the bottom bar, 18 twips more than a "
-                        "page, so the last 18 twips in view at the top of one page are the first of the "
-                        "next."),
+         QStringLiteral("The window shows %1 twips of strip above the bottom bar, %2 twips more than a "
+                        "page, so the last %2 twips in view at the top of one page are the first of the "
+                        "next.")
+             .arg(bandHeight)
+             .arg(bandHeight - pageStep),
          QStringLiteral("Page n holds the positions from (n - 1) x 386 to n x 386 - 1 and begins at strip "
                         "y (n - 1) x 10422 twips. Page 70 holds the positions from 26634 to %1.")
              .arg(lastPosition)});

@@ -1,5 +1,9 @@
 #include "form1.h"
 
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
 #include "forms/conversions.h"
 #include "layout.h"
 #include "strip.h"
@@ -8,10 +12,19 @@ namespace viewer {
 
 namespace {
 
+// The control of that name and kind. The layout table names every control the
+// routines use; a name it lacks is a fault of the program, reported at construction in
+// every build rather than left as a null pointer for the first scroll to find.
 template<typename Control>
-Control &must(Control *control)
+Control &must(const forms::Form &form, const char *name)
 {
-    Q_ASSERT(control); // the layout table names every control the routines use
+    Control *control = nullptr;
+    if constexpr (std::is_same_v<Control, forms::Image>)
+        control = form.image(name);
+    else
+        control = form.control<Control>(name);
+    if (!control)
+        throw std::logic_error(std::string("The help window has no control ") + name + " of the kind its routines use");
     return *control;
 }
 
@@ -19,10 +32,12 @@ Control &must(Control *control)
 
 Form1::Form1()
     : forms::Form(form1Layout())
-    , VScroll1(must(control<forms::ScrollBar>("VScroll1")))
-    , Text1(must(control<forms::TextBox>("Text1")))
-    , Command1(must(control<forms::Button>("Command1")))
-    , pageImages{image("Image1"), image("Image2"), image("Image3"), image("Image4"), image("Image5")}
+    , VScroll1(must<forms::ScrollBar>(*this, "VScroll1"))
+    , Text1(must<forms::TextBox>(*this, "Text1"))
+    , Command1(must<forms::Button>(*this, "Command1"))
+    , pageImages{&must<forms::Image>(*this, "Image1"), &must<forms::Image>(*this, "Image2"),
+                 &must<forms::Image>(*this, "Image3"), &must<forms::Image>(*this, "Image4"),
+                 &must<forms::Image>(*this, "Image5")}
 {
     connect(&VScroll1, &forms::ScrollBar::Change, this, &Form1::stripUpdate);
     connect(&VScroll1, &forms::ScrollBar::Scroll, this, &Form1::stripUpdate);

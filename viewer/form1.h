@@ -13,7 +13,8 @@ class Form1 : public forms::Form
     Q_OBJECT
 public:
     // Creates the window in its stored state; runs none of the routines below.
-    // Throws forms::PictureError.
+    // Throws forms::PictureError, or std::logic_error where the layout table lacks a
+    // control that the routines use.
     Form1();
 
     forms::ScrollBar &VScroll1;

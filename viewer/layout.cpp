@@ -1,6 +1,9 @@
 #include "layout.h"
 
 #include <array>
+#include <string_view>
+
+#include "strip.h"
 
 namespace viewer {
 
@@ -32,6 +35,36 @@ constexpr std::array controls{
     ControlDef{"Image1",        Kind::Image,      nullptr,         2280,      0,  12810,  69885, -1, nullptr,     0, ":/content/image1.jpg"},
 };
 // clang-format on
+
+// The table's control of that name, for the checks below.
+constexpr const ControlDef &named(std::string_view name)
+{
+    for (const ControlDef &control : controls)
+        if (name == control.name)
+            return control;
+    throw "no control of that name";
+}
+
+// Whether a caption is "\ " and the decimal digits of the count.
+constexpr bool showsCount(std::string_view caption, std::int32_t count)
+{
+    if (!caption.starts_with("\\ ") || caption.size() == 2 || caption[2] == '0')
+        return false;
+    std::int32_t shown = 0;
+    for (const char digit : caption.substr(2)) {
+        if (digit < '0' || digit > '9')
+            return false;
+        shown = shown * 10 + (digit - '0');
+    }
+    return shown == count;
+}
+
+// Numbers of the table that the strip and the page-number entry hold too: the bar's
+// top edge, above which the strip is seen; the scroll bar's maximum, the highest
+// position; and the page count, the highest page a typed number is brought to.
+static_assert(named("UserControl11").top == strip::barTop, "the strip is seen above the bottom bar");
+static_assert(named("VScroll1").maximum == strip::highestPosition, "the scroll bar reaches the highest position");
+static_assert(showsCount(named("Label1").text, strip::pageCount), "the page count shows the number of pages");
 
 constexpr forms::FormDef form1{
     .name = "Form1",

@@ -15,11 +15,15 @@ namespace viewer::strip {
 // lie gaps of 115, 1175 and 85 twips, and Image4's top overlaps Image3's foot by 335.
 inline constexpr std::array<std::int32_t, 5> stripOffsets{0, 70000, 210000, 451570, 692570};
 inline constexpr std::int16_t twipsPerPosition = 27;
+// The bottom bar's top edge, window y in twips: the strip is seen above it, from strip
+// y 27 p to 27 p + 10440. The window's layout table places the bar here.
+inline constexpr std::int32_t barTop = 10440;
 // 386 positions are 10422 twips of strip, 18 twips less than the 10440 seen above the
 // bottom bar, so consecutive pages share 18 twips.
 inline constexpr std::int32_t pageStep = 386;
 inline constexpr std::int32_t pageCount = 70;
-// Page 70 is shown at the highest position, 294 positions past its first one.
+// Page 70 is shown at the highest position, 294 positions past its first one. The
+// scroll bar's maximum in the layout table.
 inline constexpr std::int16_t highestPosition = 26928;
 
 // The top of a page picture at scroll position p, in twips: computed in double
@@ -35,6 +39,7 @@ constexpr std::int32_t pageOfPosition(std::int32_t position)
 {
     return position / pageStep + 1;
 }
+static_assert(pageOfPosition(highestPosition) == pageCount, "the highest position lies in the last page");
 
 // The scroll position that brings a page number into view: page * 386 - 386, rounded
 // to the nearest integer with ties to even (1.25 -> 96, 1.75 -> 290) and 0 where that

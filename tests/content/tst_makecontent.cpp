@@ -135,9 +135,11 @@ void TestMakeContent::picturesCarryTheirMarkers_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<int>("index");
-    for (const char *which : {"committed", "generated"})
+    for (const char *which : {"committed", "generated"}) {
+        const QString w = QString::fromLatin1(which);
         for (int i = 1; i <= 6; ++i)
-            QTest::addRow("%s image%d.jpg", which, i) << QString::fromLatin1(which) << i;
+            QTest::addRow("%s image%d.jpg", which, i) << w << i;
+    }
 }
 
 // The markers the build check leaves alone: JFIF 1.02 with density 100 x 100 and
@@ -174,9 +176,10 @@ void TestMakeContent::everyPageBeginsWithAHeading_data()
     QTest::addColumn<QString>("which");
     QTest::addColumn<int>("viewTop"); // strip y, twips
     for (const char *which : {"committed", "generated"}) {
+        const QString w = QString::fromLatin1(which);
         for (int page = 1; page <= 70; ++page)
-            QTest::addRow("%s page %d", which, page) << QString::fromLatin1(which) << (page - 1) * pageStep;
-        QTest::addRow("%s last view", which) << QString::fromLatin1(which) << lastViewTop;
+            QTest::addRow("%s page %d", which, page) << w << (page - 1) * pageStep;
+        QTest::addRow("%s last view", which) << w << lastViewTop;
     }
 }
 

@@ -33,8 +33,9 @@ namespace {
 
 // The window's client area on the screen, in pixels.
 constexpr int windowX = -7, windowY = 14, windowWidth = 1024, windowHeight = 721;
-// Above the bottom bar (top edge 10440 twips) and left of the scroll bar (15080).
-constexpr int stripBottom = 696, stripRight = 1005;
+// Above the bottom bar, whose top edge is the strip's, and left of the scroll bar
+// (15080 twips). Both edges are positive, so the division rounds down as the window does.
+constexpr int stripBottom = viewer::strip::barTop / forms::twipsPerPixel, stripRight = 1005;
 
 // Image1 to Image5, the page pictures, at index 0 to 4, and Image6, the side picture,
 // at 5, as the window's layout table describes them.
