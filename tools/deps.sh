@@ -6,6 +6,7 @@ packages=(
     qt6-base-dev libgl-dev libturbojpeg0-dev libjpeg62-turbo-dev libxcb1-dev
     fonts-dejavu-core
     xvfb xauth xdotool x11-utils xclip
+    weston xwayland qt6-wayland
     binutils-mingw-w64-i686 desktop-file-utils
 )
 missing=()
