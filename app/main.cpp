@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include "forms/form.h"
+#include "forms/platform.h"
 #include "viewer/form1.h"
 
 int main(int argc, char *argv[])
 {
+    forms::choosePlatform();
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Orvandel Help"));
     try {

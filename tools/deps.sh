@@ -7,6 +7,7 @@ packages=(
     fonts-dejavu-core
     xvfb xauth xdotool x11-utils xclip
     openbox fluxbox icewm wmctrl
+    weston xwayland qt6-wayland
     binutils-mingw-w64-i686 desktop-file-utils
 )
 missing=()
