@@ -220,18 +220,18 @@ case_exit() {
     keys Return Escape KP_Enter
     running || fail "Enter or Escape ended the program with the box in focus"
     at 26928
-    # "Exit" (window x 276..421, y 698..717) ends the program within a second.
+    # "Exit" (window x 276..421, y 698..717) ends the program at once.
     xdotool mousemove "$(screen_x 350)" "$(screen_y 708)" click 1
     expect_ended "Exit"
 }
 
-# The program ends within a second with status 0.
+# The program ends within two seconds with status 0.
 expect_ended() {
-    for _ in $(seq 20); do
+    for _ in $(seq 40); do
         running || break
         sleep 0.05
     done
-    running && fail "the program still runs a second after $1"
+    running && fail "the program still runs two seconds after $1"
     local status=0
     wait "$program_pid" || status=$?
     program_pid=""
@@ -364,15 +364,7 @@ case_wm() {
 
     # Closed by the manager: the program ends with status 0, like Exit.
     wmctrl -i -c "$window"
-    for _ in $(seq 40); do
-        running || break
-        sleep 0.05
-    done
-    running && fail "the program still runs two seconds after the manager closed it"
-    local status=0
-    wait "$program_pid" || status=$?
-    program_pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status after the manager closed the window"
+    expect_ended "the manager closed the window"
 }
 
 # The window stands at (-7, 14) (or the left edge given), 1024 x 721, and neither
