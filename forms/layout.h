@@ -11,6 +11,12 @@ namespace forms {
 // One twip is 1/1440 inch; at 96 dots per inch 15 twips make one pixel.
 inline constexpr int twipsPerPixel = 15;
 
+// Qt's raster engine hands a drawing or fill of 96 rows or more to helper threads of
+// its own and waits for them; where such a thread cannot start (a tight address-space
+// limit) it waits for ever. The window and its scroll bar draw in bands of fewer rows,
+// on the painting thread.
+inline constexpr int paintBandRows = 32;
+
 enum class Kind {
     TextBox,    // single-line text box with KeyUp
     Panel,      // child panel holding other controls
