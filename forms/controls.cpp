@@ -1,9 +1,6 @@
 #include "controls.h"
 
-#include <QCursor>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -53,35 +50,9 @@ void ScrollBar::sliderChange(SliderChange change)
         update(m_thumb.united(now).adjusted(-width(), -4, width(), 4));
 }
 
-// Drawn as QScrollBar draws itself, but in bands of rows: the style fills the groove
-// with a gradient, and Qt's raster engine hands a fill of 96 rows or more to helper
-// threads and waits for them, for ever where such a thread cannot start.
 void ScrollBar::paintEvent(QPaintEvent *event)
 {
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    option.subControls = QStyle::SC_All;
-    // The part pressed, else the part under the mouse, shows as active.
-    switch (repeatAction()) {
-    case SliderSingleStepSub: option.activeSubControls = QStyle::SC_ScrollBarSubLine; break;
-    case SliderSingleStepAdd: option.activeSubControls = QStyle::SC_ScrollBarAddLine; break;
-    case SliderPageStepSub: option.activeSubControls = QStyle::SC_ScrollBarSubPage; break;
-    case SliderPageStepAdd: option.activeSubControls = QStyle::SC_ScrollBarAddPage; break;
-    default:
-        if (isSliderDown())
-            option.activeSubControls = QStyle::SC_ScrollBarSlider;
-        else if (underMouse())
-            option.activeSubControls = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option,
-                                                                      mapFromGlobal(QCursor::pos()), this);
-    }
-    if (repeatAction() != SliderNoAction || isSliderDown())
-        option.state |= QStyle::State_Sunken;
-    QPainter painter(this);
-    const QRect area = event->rect();
-    for (int top = area.top(); top <= area.bottom(); top += paintBandRows) {
-        painter.setClipRect(QRect(area.left(), top, area.width(), paintBandRows));
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-    }
+    QScrollBar::paintEvent(event);
     m_thumb = thumb();
 }
 

@@ -13,8 +13,8 @@ inline constexpr int twipsPerPixel = 15;
 
 // Qt's raster engine hands a drawing or fill of 96 rows or more to helper threads of
 // its own and waits for them; where such a thread cannot start (a tight address-space
-// limit) it waits for ever. The window and its scroll bar draw in bands of fewer rows,
-// on the painting thread.
+// limit) it waits for ever. The window draws its pictures in bands of fewer rows, on
+// the painting thread.
 inline constexpr int paintBandRows = 32;
 
 enum class Kind {
