@@ -97,7 +97,9 @@ void TestStart::paintingStartsNoHelperThread()
     QImage target(window.size(), QImage::Format_RGB32);
     for (int p : {0, 1, 2403, 16500, 26928}) {
         window.VScroll1.setValue(std::int16_t(p));
-        window.render(&target, {}, {}, QWidget::DrawWindowBackground); // the window alone, no controls
+        // The window alone, no controls, through a clip shaped as on screen, where the
+        // windowed controls are cut out of what the window paints.
+        window.render(&target, {}, QRegion(window.rect()) - window.VScroll1.geometry(), QWidget::DrawWindowBackground);
     }
     QVERIFY2(!threadNames().contains(QStringLiteral("Thread (pooled)")), qPrintable(threadNames().join(", ")));
 }
