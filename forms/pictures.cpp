@@ -67,9 +67,9 @@ QImage decodeJpeg(const QString &name, QByteArrayView jpeg)
     return image;
 }
 
-// A decode runs libjpeg-turbo's row loop with its working memory on the heap; the
-// deepest stack seen across the six pictures was under 16 KiB (64 KiB with the
-// sanitizers), against the 8 MiB of address space a default thread reserves.
+// A decode keeps libjpeg-turbo's working memory on the heap: decoding the six pictures
+// and a damaged one reached 9 KiB of stack (13 KiB with the sanitizers), against the
+// 8 MiB of address space a default thread reserves.
 constexpr uint decoderStackBytes = 256 * 1024;
 
 std::unique_ptr<QThread> startDecoderThread(std::function<void()> body)
