@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
-#include <QGuiApplication>
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,6 +23,12 @@
 namespace forms {
 
 namespace {
+
+// Qt's raster engine hands a drawing or fill of 96 rows or more to helper threads of
+// its own and waits for them; where such a thread cannot start (a tight address-space
+// limit) it waits for ever. The window draws its pictures in bands of fewer rows, on
+// the painting thread.
+constexpr int paintBandRows = 32;
 
 QRect pixelRect(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
 {
@@ -68,9 +79,8 @@ Form::Form(const FormDef &definition)
         sources.push_back({QLatin1StringView(control.name), m_pictureData.back(),
                            stored.intersects(QRect(QPoint(), client.size()))});
     }
-    m_pictures = std::make_unique<PictureDecoder>(std::move(sources), [this](const QString &message) {
-        QMetaObject::invokeMethod(this, [message] { fail(message); }, Qt::QueuedConnection);
-    });
+    m_pictures = std::make_unique<PictureDecoder>(std::move(sources),
+                                                  [this](const QString &message) { reportLater(message); });
 
     for (const ControlDef &control : definition.controls)
         createControl(control);
@@ -187,11 +197,16 @@ void Form::paintEvent(QPaintEvent *event)
             const QRect visible = place & event->rect();
             if (visible.isEmpty())
                 continue;
-            painter.drawImage(visible, m_pictures->image(image.picture()), visible.translated(-place.topLeft()));
+            const QImage &picture = m_pictures->image(image.picture());
+            for (int top = visible.top(); top <= visible.bottom(); top += paintBandRows) {
+                const QRect band = visible & QRect(visible.left(), top, visible.width(), paintBandRows);
+                painter.drawImage(band, picture, band.translated(-place.topLeft()));
+            }
             background -= visible;
         }
     } catch (const PictureError &error) {
-        fail(QString::fromStdString(error.what()));
+        // A message box opened here would paint the window again from inside this paint.
+        reportLater(QString::fromStdString(error.what()));
     }
     for (const QRect &rect : background)
         painter.fillRect(rect, palette().color(m_definition.background));
@@ -207,6 +222,20 @@ void Form::pictureMoved(const QRect &before, const QRect &after)
     update(changed);
 }
 
+void Form::reportLater(const QString &message)
+{
+    QMetaObject::invokeMethod(this, [this, message] { pictureFailed(message); }, Qt::QueuedConnection);
+}
+
+void Form::pictureFailed(const QString &message)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    hide(); // no half-drawn window behind the message
+    fail(message);
+}
+
 void fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -214,6 +243,44 @@ void fail(const QString &message)
     if (qApp && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(), message);
     std::exit(EXIT_FAILURE);
+}
+
+namespace {
+
+// glibc gives each thread that allocates an arena of its own, up to eight a core,
+// each reserving 64 MiB of address space; this program allocates on its worker
+// threads only the decoders' small working memory, which two arenas serve.
+void boundMallocArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+} // namespace
+
+int start(int &argc, char **argv, const QString &applicationName, const std::function<std::unique_ptr<Form>()> &create)
+{
+    boundMallocArenas();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(applicationName);
+    // Qt loads the fonts and starts its accessibility bridge (with a D-Bus thread) on
+    // first use. Done here, before the pictures take their memory, a shortage shows as
+    // the pictures' message, not as a crash inside fontconfig or a wait for ever on a
+    // thread that could not start.
+    QAccessible::isActive();
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Exit 0123456789"));
+    try {
+        const std::unique_ptr<Form> window = create();
+        window->showForm();
+        return QApplication::exec();
+    } catch (const PictureError &error) {
+        fail(QString::fromStdString(error.what()));
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("Not enough memory for the help pages"));
+    } catch (const std::exception &error) { // a window that its table cannot make
+        fail(QString::fromStdString(error.what()));
+    }
 }
 
 } // namespace forms

@@ -1,6 +1,7 @@
 // A window built from its layout table, with its controls and picture elements.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ protected:
 
 private:
     friend class Image;
+    // Ends the program with the message of the first picture that failed; later
+    // failures, from a paint or from a decoding worker, are the same story and say nothing.
+    // Runs from the event loop only, never inside a paint event.
+    void pictureFailed(const QString &message);
+    void reportLater(const QString &message);
     void pictureMoved(const QRect &before, const QRect &after);
     void createControl(const ControlDef &definition);
     void setFocusOrder(const FormDef &definition);
@@ -60,10 +66,18 @@ private:
     // Picture elements in stacking order, the topmost first.
     std::vector<std::pair<std::string, std::unique_ptr<Image>>> m_images;
     bool m_ended = false;
+    bool m_failed = false;
 };
 
 // Reports a failure that ends the program: on stderr, and in a message box where
 // there is a display. Exits with a non-zero status.
 [[noreturn]] void fail(const QString &message);
+
+// The program's start: makes the application from the command line, then the window
+// with `create`, shows it and runs the event loop for as long as the window exists.
+// A picture that cannot be decoded or does not fit in memory, at creation or later,
+// ends the program through fail(). Returns the program's exit status.
+int start(int &argc, char **argv, const QString &applicationName,
+          const std::function<std::unique_ptr<Form>()> &create);
 
 } // namespace forms

@@ -67,7 +67,28 @@ QImage decodeJpeg(const QString &name, QByteArrayView jpeg)
     return image;
 }
 
-PictureDecoder::PictureDecoder(std::vector<Source> sources, std::function<void(const QString &)> onFailure)
+// A decode keeps libjpeg-turbo's working memory on the heap: decoding the six pictures
+// and a damaged one reached 9 KiB of stack (13 KiB with the sanitizers), against the
+// 8 MiB of address space a default thread reserves.
+constexpr uint decoderStackBytes = 256 * 1024;
+
+std::unique_ptr<QThread> startDecoderThread(std::function<void()> body)
+{
+    try {
+        std::unique_ptr<QThread> thread(QThread::create(std::move(body)));
+        thread->setStackSize(decoderStackBytes);
+        thread->start();
+        // A thread that could not be created is neither running nor finished.
+        if (!thread->isRunning() && !thread->isFinished())
+            return nullptr;
+        return thread;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+PictureDecoder::PictureDecoder(std::vector<Source> sources, std::function<void(const QString &)> onFailure,
+                               const ThreadStarter &startThread)
     : m_sources(std::move(sources))
     , m_onFailure(std::move(onFailure))
     , m_state(m_sources.size(), State::Pending)
@@ -87,13 +108,50 @@ PictureDecoder::PictureDecoder(std::vector<Source> sources, std::function<void(c
         return qint64(sa.width()) * sa.height() > qint64(sb.width()) * sb.height();
     });
 
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Where the system runs out of threads (or of address space for their stacks),
+    // the workers that did start, and the threads that ask for pictures, do the rest.
+    const unsigned cores = std::max(1, QThread::idealThreadCount());
     const std::size_t workers = std::min<std::size_t>(cores, m_sources.size());
-    for (std::size_t i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { work(); });
+    m_workers.reserve(workers);
+    for (std::size_t i = 0; i < workers; ++i) {
+        std::unique_ptr<QThread> worker = startThread([this] { work(); });
+        if (!worker)
+            break;
+        m_workers.push_back(std::move(worker));
+    }
 }
 
-PictureDecoder::~PictureDecoder() = default; // the jthreads join
+PictureDecoder::~PictureDecoder()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    for (const auto &worker : m_workers)
+        worker->wait();
+}
+
+QString PictureDecoder::decode(std::size_t index)
+{
+    State state = State::Done;
+    QString error;
+    try {
+        decodeInto(m_sources[index].name, m_sources[index].jpeg, m_buffers[index]);
+    } catch (const PictureError &e) {
+        state = State::Failed;
+        error = QString::fromStdString(e.what());
+    } catch (const std::bad_alloc &) {
+        state = State::Failed;
+        error = QStringLiteral("Not enough memory to decode the picture %1").arg(m_sources[index].name);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_state[index] = state;
+        m_errors[index] = error;
+    }
+    m_decoded.notify_all();
+    return error;
+}
 
 void PictureDecoder::work()
 {
@@ -101,25 +159,14 @@ void PictureDecoder::work()
         std::size_t index;
         {
             std::lock_guard lock(m_mutex);
-            if (m_next == m_order.size())
+            while (m_next < m_order.size() && m_state[m_order[m_next]] != State::Pending)
+                ++m_next;
+            if (m_stopping || m_next == m_order.size())
                 return;
-            index = m_order[m_next++];
+            index = m_order[m_next];
+            m_state[index] = State::Taken;
         }
-        State state = State::Done;
-        QString error;
-        try {
-            decodeInto(m_sources[index].name, m_sources[index].jpeg, m_buffers[index]);
-        } catch (const PictureError &e) {
-            state = State::Failed;
-            error = QString::fromStdString(e.what());
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_state[index] = state;
-            m_errors[index] = error;
-        }
-        m_decoded.notify_all();
-        if (state == State::Failed && m_onFailure)
+        if (const QString error = decode(index); !error.isEmpty() && m_onFailure)
             m_onFailure(error);
     }
 }
@@ -127,7 +174,13 @@ void PictureDecoder::work()
 const QImage &PictureDecoder::image(std::size_t index)
 {
     std::unique_lock lock(m_mutex);
-    m_decoded.wait(lock, [&] { return m_state[index] != State::Pending; });
+    if (m_state[index] == State::Pending) {
+        m_state[index] = State::Taken;
+        lock.unlock();
+        decode(index);
+        lock.lock();
+    }
+    m_decoded.wait(lock, [&] { return m_state[index] == State::Done || m_state[index] == State::Failed; });
     if (m_state[index] == State::Failed)
         throw PictureError(m_errors[index].toStdString());
     return m_images[index];

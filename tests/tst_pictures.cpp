@@ -23,6 +23,8 @@ private slots:
     void badPicturesAreNamed_data();
     void badPicturesAreNamed();
     void decoderReportsAFailureInTheBackground();
+    void decodesWhateverThreadsStart_data();
+    void decodesWhateverThreadsStart();
 };
 
 // The side picture decodes into Format_RGB32 whose unused byte is 0xff, as the format requires.
@@ -69,9 +71,41 @@ void TestPictures::decoderReportsAFailureInTheBackground()
                                       if (message.contains(QLatin1String("Image5")))
                                           ++failures;
                                   });
+    QTRY_COMPARE(failures.load(), 1); // asked for nothing, so the workers took both
     QCOMPARE(decoder.image(0).size(), QSize(131, 719));
     QVERIFY_THROWS_EXCEPTION(forms::PictureError, decoder.image(1));
-    QTRY_COMPARE(failures.load(), 1);
+    QCOMPARE(failures.load(), 1);
+}
+
+void TestPictures::decodesWhateverThreadsStart_data()
+{
+    QTest::addColumn<int>("threads"); // how many the system lets start
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("all") << 100;
+}
+
+// Where the system cannot start every worker thread (a tight address-space limit),
+// those that started and the thread that asks decode every picture, pixel for pixel.
+void TestPictures::decodesWhateverThreadsStart()
+{
+    QFETCH(int, threads);
+    std::vector<QByteArray> data;
+    std::vector<forms::PictureDecoder::Source> sources;
+    for (int i : {6, 5, 1}) {
+        data.push_back(resource(qPrintable(QStringLiteral(":/content/image%1.jpg").arg(i))));
+        sources.push_back({QStringLiteral("Image%1").arg(i), data.back(), i == 6});
+    }
+    int asked = 0;
+    const forms::ThreadStarter starter = [&](std::function<void()> body) -> std::unique_ptr<QThread> {
+        return ++asked > threads ? nullptr : forms::startDecoderThread(std::move(body));
+    };
+    std::atomic<int> failures = 0;
+    forms::PictureDecoder decoder(sources, [&](const QString &) { ++failures; }, starter);
+    QCOMPARE(decoder.workers(), std::size_t(std::min(threads, asked)));
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        QCOMPARE(decoder.image(i), forms::decodeJpeg(sources[i].name, sources[i].jpeg));
+    QCOMPARE(failures.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPictures)

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <turbojpeg.h>
+
 namespace content {
 
 namespace {
@@ -44,6 +46,21 @@ std::string frameName(int marker)
     case 0xCF: return "differential lossless, arithmetic (SOF15)";
     default: return "no frame header";
     }
+}
+
+// Decodes the whole picture as the program does, a warning counting as a failure;
+// returns the decoder's complaint, or an empty text.
+std::string decodeComplaint(std::span<const std::uint8_t> bytes, int width, int height)
+{
+    tjhandle decoder = tjInitDecompress();
+    if (!decoder)
+        return "the JPEG decoder did not start";
+    std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 4);
+    const int result = tjDecompress2(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()), pixels.data(),
+                                     width, 0, height, TJPF_BGRX, TJFLAG_STOPONWARNING);
+    const std::string complaint = result == 0 ? std::string() : tjGetErrorStr2(decoder);
+    tjDestroy(decoder);
+    return complaint;
 }
 
 bool isFrameMarker(int m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
@@ -307,6 +324,11 @@ std::vector<std::string> checkFile(const std::string &fileName, const std::strin
                     + std::to_string(h.restartMarkers) + " marker(s)");
     if (!h.endOfImage)
         problem("end of image", "an end-of-image marker", "none");
+    // Only a file whose structure is right is decoded: its damage then lies in the data.
+    if (problems.empty()) {
+        if (const std::string complaint = decodeComplaint(bytes, h.width, h.height); !complaint.empty())
+            problem("picture data", "data that decodes without a warning", complaint);
+    }
     return problems;
 }
 

@@ -1,6 +1,6 @@
-// Reading the headers of the built-in pictures and the icon, and checking them
-// against what the window expects. Plain C++: the build runs this before the
-// program is compiled, so it needs nothing of Qt.
+// Reading the headers of the built-in pictures and the icon, decoding the pictures,
+// and checking them against what the window expects. Plain C++ and libjpeg-turbo: the
+// build runs this before the program is compiled, so it needs nothing of Qt.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +72,9 @@ struct IconHeader {
 bool readIcon(std::span<const std::uint8_t> bytes, IconHeader &header, std::string &error);
 
 // The problems found in one content file, each a line naming the file, the
-// property, what was expected and what was found. Empty: the file is fine.
+// property, what was expected and what was found. Empty: the file is fine. A
+// picture whose headers are right is also decoded in full, a decoder's warning
+// (damaged or missing data) counting as a problem.
 // The expected size is looked up by file name (image1.jpg ... image6.jpg,
 // icon.ico); `label` is how the messages name the file.
 std::vector<std::string> checkFile(const std::string &fileName, const std::string &label,

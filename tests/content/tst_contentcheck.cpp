@@ -101,6 +101,22 @@ QByteArray withRestartInterval()
     return bytes;
 }
 
+// A page picture whose entropy-coded data took damage: 2000 bytes in the middle
+// overwritten with `value`.
+QByteArray overwrittenInTheMiddle(char value)
+{
+    QByteArray bytes = readContent(QStringLiteral("image5.jpg"));
+    bytes.replace(bytes.size() / 2 - 1000, 2000, QByteArray(2000, value));
+    return bytes;
+}
+
+// A page picture cut short in the middle of its data, its end-of-image marker put back.
+QByteArray cutShortWithItsEnd()
+{
+    const QByteArray bytes = readContent(QStringLiteral("image5.jpg"));
+    return bytes.left(bytes.size() / 2) + QByteArray("\xFF\xD9", 2);
+}
+
 // Icon offsets: the directory entry starts at byte 6, the bitmap header at 22.
 QByteArray patchedIcon(qsizetype at, char value)
 {
@@ -176,6 +192,19 @@ void TestContentCheck::wrongFilesAreNamed_data()
         << QStringList{"image6.jpg: restart markers: expected none, found interval 16, 0 marker(s)"};
     QTest::newRow("cut short") << side << readContent(side).chopped(2)
                                << QStringList{"image6.jpg: end of image: expected an end-of-image marker, found none"};
+    // The decoder's own complaints (libjpeg-turbo's texts).
+    QTest::newRow("data overwritten with zeros")
+        << QStringLiteral("image5.jpg") << overwrittenInTheMiddle(0)
+        << QStringList{"image5.jpg: picture data: expected data that decodes without a warning, found "
+                       "Corrupt JPEG data: 1587 extraneous bytes before marker 0xd9"};
+    QTest::newRow("data overwritten with a pattern")
+        << QStringLiteral("image5.jpg") << overwrittenInTheMiddle(0x55)
+        << QStringList{"image5.jpg: picture data: expected data that decodes without a warning, found "
+                       "Corrupt JPEG data: premature end of data segment"};
+    QTest::newRow("cut short, end marker put back")
+        << QStringLiteral("image5.jpg") << cutShortWithItsEnd()
+        << QStringList{"image5.jpg: picture data: expected data that decodes without a warning, found "
+                       "Corrupt JPEG data: premature end of data segment"};
     QTest::newRow("not a JPEG")
         << side << QByteArray("<html>help</html>")
         << QStringList{"image6.jpg: format: expected a baseline JPEG file, found not a JPEG file "
