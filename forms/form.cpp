@@ -5,6 +5,7 @@
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <pthread.h>
 #endif
 
 #include <QAccessible>
@@ -247,13 +248,23 @@ void fail(const QString &message)
 
 namespace {
 
-// glibc gives each thread that allocates an arena of its own, up to eight a core,
-// each reserving 64 MiB of address space; this program allocates on its worker
-// threads only the decoders' small working memory, which two arenas serve.
-void boundMallocArenas()
+// What glibc reserves for threads by default is sized for any program: an arena of
+// 64 MiB for each thread that allocates, up to eight a core, and a stack as large as
+// the main thread's limit (8 MiB) for each thread. This program's threads (the
+// decoders, and Qt's event reader, D-Bus and painting helpers) allocate little and run
+// shallow, so two arenas and 1 MiB stacks (the size every thread gets on Windows)
+// serve them. Under an address-space limit that leaves room for more of Qt's threads,
+// and a painting helper that Qt cannot start makes it wait for ever.
+void boundThreadReservations()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 2);
+    pthread_attr_t defaults;
+    if (pthread_getattr_default_np(&defaults) == 0) {
+        pthread_attr_setstacksize(&defaults, 1024 * 1024);
+        pthread_setattr_default_np(&defaults);
+        pthread_attr_destroy(&defaults);
+    }
 #endif
 }
 
@@ -261,7 +272,7 @@ void boundMallocArenas()
 
 int start(int &argc, char **argv, const QString &applicationName, const std::function<std::unique_ptr<Form>()> &create)
 {
-    boundMallocArenas();
+    boundThreadReservations();
     QApplication application(argc, argv);
     QApplication::setApplicationName(applicationName);
     // Qt loads the fonts and starts its accessibility bridge (with a D-Bus thread) on
