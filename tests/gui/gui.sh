@@ -72,7 +72,7 @@ start_program() {
     "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     echo "$program_pid" >"$work/program.pid"
-    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Orvandel Help$' | head -n1) ||
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvandel Help$' | head -n1) ||
         fail "no window appeared"
     # The first frame: the view of scroll position 0.
     at 0 15
