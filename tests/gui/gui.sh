@@ -225,7 +225,7 @@ case_exit() {
     expect_ended "Exit"
 }
 
-# The program ends within two seconds with status 0.
+# The program ends within two seconds, with status 0 or the one given.
 expect_ended() {
     for _ in $(seq 40); do
         running || break
@@ -235,7 +235,7 @@ expect_ended() {
     local status=0
     wait "$program_pid" || status=$?
     program_pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status after $1"
+    [ "$status" -eq "${2:-0}" ] || fail "exit status $status after $1"
 }
 
 # Tab goes from the scroll bar to the page-number box, then to Exit; Shift+Tab from the
@@ -379,6 +379,26 @@ expect_place() {
     state=$(xprop -id "$window" _NET_WM_STATE)
     grep -q 'FULLSCREEN\|MAXIMIZED' <<<"$state" && fail "$1 the window state is $state"
     return 0
+}
+
+# A picture in view that cannot be decoded: one message box, no window left behind it,
+# one line on stderr and status 1. PROGRAM is here the start-path test, whose child runs
+# the program's start with a window titled "Damaged" and the application "Start test".
+case_damaged() {
+    "$program" --child damaged >"$work/program.log" 2>&1 &
+    program_pid=$!
+    echo "$program_pid" >"$work/program.pid"
+    local box count
+    box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Start test$' | head -n1) ||
+        fail "no message box appeared"
+    sleep 1 # a second report would have opened its box by now
+    count=$(xdotool search --onlyvisible --name '^Start test$' | wc -l)
+    [ "$count" -eq 1 ] || fail "$count message boxes"
+    xdotool search --onlyvisible --name '^Damaged$' >/dev/null && fail "the window still shows behind the message"
+    xdotool windowfocus --sync "$box" key Return
+    expect_ended "the message was closed" 1
+    count=$(grep -c 'The picture Image7 cannot be decoded' "$work/program.log" || true)
+    [ "$count" -eq 1 ] || fail "the message was printed $count times"
 }
 
 "case_$case"
