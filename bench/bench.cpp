@@ -190,7 +190,7 @@ int limitedChild(int argc, char **argv)
         auto window = std::make_unique<viewer::Form1>();
         QTimer::singleShot(0, window.get(), [form = window.get()] {
             form->pictures().waitForAll();
-            for (int p = 0; p <= viewer::strip::highestPosition; p += 386) {
+            for (int p = 0; p <= viewer::strip::highestPosition; p += viewer::strip::pageStep) {
                 form->VScroll1.setValue(std::int16_t(p));
                 QCoreApplication::processEvents();
             }
